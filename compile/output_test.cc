@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/form1.h"
 #include "base/memfs.h"
 #include "base/nomi_file.h"
@@ -59,12 +62,88 @@ TEST(RecordTracciato, ColumnsOfTaggedVariants) {
   tabella_tracciato t;
   t.crea(4);
   t.poni_origine();
-  t.aggiungi(2, 0.5, 2.0);
+  t.avanza(0.5, 1);  // metre 2 at (0.5, 2): one step of 1 from the origin, turned by 0.5
   // metres 3 and 4 stay empty
   const std::string b = bytes_di([&](Scrittore& w) { scrivi_record_tracciato(w, t); });
   const std::string x = std::string("\x02\0\0\0\x02\0\0\0\x05\0\0\0\0\0\0\0\xE0\x3F\0\0\0\0", 22);
   const std::string y = std::string("\x02\0\0\0\x02\0\x01\0\x05\0\0\0\0\0\0\0\0\x40\0\0\0\0", 22);
   EXPECT_EQ(b, x + y);
+}
+
+// The plan keeps runs of curvature and traces its coordinates when read: they
+// must be those of tracing one metre at a time, to the last bit, and a
+// column's bytes must follow them.
+TEST(RecordTracciato, TracedAgainAsMetreByMetre) {
+  struct passo {
+    double k;
+    int32_t metri;
+  };
+  struct caso {
+    const char* nome;
+    bool origine;
+    std::vector<passo> passi;
+  };
+  const std::vector<caso> casi = {
+      {"straight", true, {{0, 50}}},
+      {"straight, curve, straight", true, {{0, 10}, {0.002, 30}, {0, 10}}},
+      {"one curve given in pieces", true, {{0.001, 3}, {0.001, 4}, {0.001, 5}}},
+      {"left and right by turns", true, {{-0.003, 1}, {0.003, 1}, {-0.003, 2}, {0.0001, 1}, {0, 1}}},
+      {"nothing traced", true, {}},
+      {"no origin: every metre at zero", false, {{0.002, 5}}},
+      // Long enough for the y column to be traced from several states at once,
+      // with a stretch left over.
+      {"a long line", true, {{0, 3000}, {0.0004, 5000}, {0, 2000}, {-0.002, 1234}, {0, 7}}},
+  };
+  for (const caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    tabella_tracciato t;
+    int32_t metri = 0;
+    for (const passo& p : c.passi) metri += p.metri;
+    t.crea(metri + 5);  // three metres left empty
+    if (c.origine) t.poni_origine();
+    std::vector<double> x = {0, 0}, y = {0, c.origine ? 1.0 : 0.0};
+    for (const passo& p : c.passi) {
+      t.avanza(p.k, p.metri);
+      for (int32_t i = 0; i < p.metri; ++i) {
+        const size_t m = x.size();
+        const double dx = x[m - 1] - x[m - 2];
+        const double dy = y[m - 1] - y[m - 2];
+        x.push_back(p.k == 0 ? x[m - 1] + dx : x[m - 1] + dx + p.k * dy);
+        y.push_back(p.k == 0 ? y[m - 1] + dy : y[m - 1] + dy - p.k * dx);
+      }
+    }
+    ASSERT_EQ(t.prossimo_metro(), static_cast<int32_t>(x.size()));
+    const std::string b = bytes_di([&](Scrittore& w) { scrivi_record_tracciato(w, t); });
+    std::string atteso;
+    for (const std::vector<double>* colonna : {&x, &y}) {
+      atteso += bytes_di([&](Scrittore& w) {
+        for (int32_t m = 0; m <= t.ultimo_metro(); ++m) {
+          const auto k = t.tipo(m);
+          w.u16(static_cast<uint16_t>(k));
+          if (k == tabella_tracciato::tipo_elemento::intero) w.i16(static_cast<int16_t>((*colonna)[m]));
+          if (k == tabella_tracciato::tipo_elemento::reale) w.f64((*colonna)[m]);
+        }
+      });
+    }
+    EXPECT_EQ(b, atteso);
+  }
+}
+
+TEST(RecordTracciato, MetresPastTheLastAreRefusedAfterTheOnesThatFit) {
+  tabella_tracciato t;
+  t.crea(10);
+  t.poni_origine();
+  t.avanza(0, 5);  // metres 2 to 6
+  try {
+    t.avanza(0.001, 10);
+    FAIL() << "no error";
+  } catch (const guasto_imprevisto& e) {
+    EXPECT_STREQ(e.what(), "tracciato: metro 11 fuori dalla tabella");
+  }
+  EXPECT_EQ(t.prossimo_metro(), 11);
+  EXPECT_EQ(t.tipo(10), tabella_tracciato::tipo_elemento::reale);
+  // The origin is where tracing starts: it cannot move under traced metres.
+  EXPECT_THROW(t.poni_origine(), guasto_imprevisto);
 }
 
 // A compile's tables written straight through the driver's writers.
@@ -86,7 +165,7 @@ TEST_F(FileBinari, SizesOfA29000MetreLine) {
   form.griglia_celle.assign(721, cella{});
   form.tracciato.crea(36000);
   form.tracciato.poni_origine();
-  for (int32_t m = 2; m <= 36000 - 2; ++m) form.tracciato.aggiungi(m, 0.0, m);
+  form.tracciato.avanza(0, 36000 - 3);  // metres 2 to 35998
   form.voci[1].nome = "ABCDEFGHIJKL";
   form.voci[85].nome = "Valmera-Lusa";
   form.voci[86].nome = "019";
