@@ -28,6 +28,15 @@ function km(metro) {
   const m = r ? r.chilometro + (metro - r.metro) : metro;
   return (m / 1000).toFixed(3);
 }
+// A number the Italian way, with a decimal comma.
+function numero(x, decimali) { return x.toFixed(decimali).replace('.', ','); }
+function kmLetto(metro) {
+  let r = null;
+  for (const p of elenco(M.progressive)) if (p.metro <= metro && (!r || p.metro > r.metro)) r = p;
+  return r ? r.chilometro + (metro - r.metro) : metro;
+}
+// Where the line ends: what lies after it is run-out, drawn apart.
+function fineLinea() { return M.lunghezza > 0 ? M.lunghezza : null; }
 function ora(s) {
   const d = n => String(n).padStart(2, '0');
   return d(Math.floor(s / 3600)) + ':' + d(Math.floor(s / 60) % 60) + ':' + d(s % 60);
@@ -58,6 +67,19 @@ function punto(metro) {
   const t = p[b][0] === p[a][0] ? 0 : (metro - p[a][0]) / (p[b][0] - p[a][0]);
   return [(p[a][1] + (p[b][1] - p[a][1]) * t) / 100, (p[a][2] + (p[b][2] - p[a][2]) * t) / 100];
 }
+// Station kinds by what the compile does with them: kinds from 25 on are
+// passed without stopping; 5 to 8 have their own zone rules.
+function tipoStazione(t) {
+  const nome = t >= 25 ? 'transito' : t === 5 || t === 6 ? 'fermata, zona fino a 150 m oltre' :
+               t === 7 || t === 8 ? 'fermata, zona simmetrica' : 'fermata';
+  return nome + ' (' + t + ')';
+}
+// A signal's code is rapp × 10 + sx × 3 + dx, with sx and dx from 0 to 2.
+function codiceSegnale(c) {
+  const r = ((c % 10) + 10) % 10;
+  return 'sx ' + Math.floor(r / 3) + ', dx ' + r % 3 + ', rapp ' + Math.floor(c / 10) + ' (' + c + ')';
+}
+function tempoSegnale(t) { return t === 0 ? 'nessuno (0)' : String(t); }
 function diagnosi() {
   const d = M.diagnostica;
   if (!d) return [];
@@ -80,7 +102,11 @@ function adatta() {
   let x0 = 0, x1 = 100, y0 = 0, y1 = 100;
   if (p.length) {
     x0 = x1 = p[0][1]; y0 = y1 = p[0][2];
-    for (const q of p) { x0 = Math.min(x0, q[1]); x1 = Math.max(x1, q[1]); y0 = Math.min(y0, q[2]); y1 = Math.max(y1, q[2]); }
+    const fine = fineLinea();
+    for (const q of p) {
+      if (fine !== null && q[0] > fine) break;
+      x0 = Math.min(x0, q[1]); x1 = Math.max(x1, q[1]); y0 = Math.min(y0, q[2]); y1 = Math.max(y1, q[2]);
+    }
     x0 /= 100; x1 /= 100; y0 /= 100; y1 /= 100;
   }
   const [w, h] = dimensioni(mappa);
@@ -98,6 +124,40 @@ function applicaVista() {
     e.setAttribute('y', +e.dataset.y0 + e.dataset.dy * v.mpp);
   }
   barraScala(v.mpp);
+  disponiEtichette();
+}
+// Labels by priority: each takes the first free place around its mark
+// inside the map, a shorter text if the whole does not fit, or none; the
+// hidden ones come back on zoom, and every mark tells its name on hover.
+function disponiEtichette() {
+  const v = vista.mappa, [w, h] = dimensioni(mappa);
+  const vx0 = v.cx - w * v.mpp / 2, vy0 = -v.cy - h * v.mpp / 2;
+  const presi = [[0, 0, 44, 34], [0, h - 40, 180, h]];  // north and the scale bar
+  const etichette = Array.from(mappa.querySelectorAll('text.etichetta'));
+  etichette.sort((a, b) => a.dataset.priorita - b.dataset.priorita);
+  const libero = r => r[0] >= 2 && r[1] >= 2 && r[2] <= w - 2 && r[3] <= h - 2 &&
+                      presi.every(q => r[2] <= q[0] || r[0] >= q[2] || r[3] <= q[1] || r[1] >= q[3]);
+  for (const t of etichette) {
+    const dx = +t.dataset.dx, dy = +t.dataset.dy;
+    const posti = [[dx, dy, 'start'], [-dx, dy, 'end'], [dx, dy - 14, 'start'], [dx, dy + 14, 'start'],
+                   [-dx, dy - 14, 'end'], [-dx, dy + 14, 'end']];
+    let posto = null;
+    for (const testo of [t.dataset.intero, t.dataset.corto]) {
+      if (!testo) continue;
+      t.textContent = testo;
+      for (const [px, py, ancora] of posti) {
+        t.setAttribute('text-anchor', ancora);
+        t.setAttribute('x', +t.dataset.x0 + px * v.mpp);
+        t.setAttribute('y', +t.dataset.y0 + py * v.mpp);
+        const b = t.getBBox();
+        const r = [(b.x - vx0) / v.mpp, (b.y - vy0) / v.mpp, (b.x + b.width - vx0) / v.mpp, (b.y + b.height - vy0) / v.mpp];
+        if (libero(r)) { posto = r; break; }
+      }
+      if (posto) break;
+    }
+    t.setAttribute('visibility', posto ? 'visible' : 'hidden');
+    if (posto) presi.push(posto);
+  }
 }
 function barraScala(mpp) {
   const massimo = 150 * mpp;
@@ -124,11 +184,16 @@ function marca(g, tipo, metro, xy, forma, colore, r) {
   else svg('circle', {cx: xy[0], cy: -xy[1], 'data-r': r, r: 1, fill: colore, stroke: '#000', 'stroke-width': 1, 'vector-effect': 'non-scaling-stroke'}, e);
   return e;
 }
-function etichetta(g, xy, testo, dx, dy, colore) {
-  const t = svg('text', {x: xy[0], y: -xy[1], 'data-x0': xy[0], 'data-y0': -xy[1], 'data-dx': dx, 'data-dy': dy, 'data-fs': 12, fill: colore || '#123'}, g);
+function etichetta(g, xy, testo, dx, dy, colore, priorita, corto) {
+  const t = svg('text', {x: xy[0], y: -xy[1], 'data-x0': xy[0], 'data-y0': -xy[1], 'data-dx': dx, 'data-dy': dy, 'data-fs': 12,
+                         fill: colore || '#123', class: 'etichetta', 'data-priorita': priorita || 0}, g);
+  t.dataset.intero = testo;
+  if (corto && corto !== testo) t.dataset.corto = corto;
   t.textContent = testo;
+  svg('title', {}, g).textContent = testo;
   return t;
 }
+function accorcia(testo, n) { return testo.length > n ? testo.slice(0, n - 1) + '…' : testo; }
 function disegnaMappa() {
   mappa.textContent = '';
   if (!vista.mappa) adatta();
@@ -137,8 +202,16 @@ function disegnaMappa() {
     const t = svg('text', {x: 0, y: 0, 'data-x0': 0, 'data-y0': 0, 'data-dx': -100, 'data-dy': 0, 'data-fs': 16}, mappa);
     t.textContent = 'nessun tracciato: la linea è stata compilata senza il file del tracciato';
   } else {
-    svg('path', {d: 'M' + p.map(q => q[1] / 100 + ',' + (-q[2] / 100)).join('L'), fill: 'none', stroke: '#333', 'stroke-width': 2.5,
-                 'vector-effect': 'non-scaling-stroke', 'data-tipo': 'binario'}, mappa);
+    const fine = fineLinea(), ultimo = p[p.length - 1][0];
+    const linea = fine !== null && fine < ultimo ? tratto(0, fine) : null;
+    svg('path', {d: linea || 'M' + p.map(q => q[1] / 100 + ',' + (-q[2] / 100)).join('L'), fill: 'none', stroke: '#333', 'stroke-width': 2.5,
+                 'vector-effect': 'non-scaling-stroke', 'data-tipo': 'binario', class: 'binario'}, mappa);
+    if (linea) {
+      const e = svg('g', {'data-tipo': 'oltre-fine', 'data-metro': fine}, mappa);
+      svg('path', {d: tratto(fine, ultimo), fill: 'none', stroke: '#999', 'stroke-width': 2, 'stroke-dasharray': '6 4',
+                   'vector-effect': 'non-scaling-stroke'}, e);
+      svg('title', {}, e).textContent = 'oltre la fine della linea (metro ' + fine + '): tratto di uscita';
+    }
   }
   const g = svg('g', {}, mappa);
   for (const s of elenco(M.montagne)) {
@@ -155,35 +228,36 @@ function disegnaMappa() {
       if (xy) svg('circle', {cx: xy[0], cy: -xy[1], 'data-r': 4, r: 1, fill: c, stroke: '#000', 'vector-effect': 'non-scaling-stroke'}, e);
     }
     const xy = punto(r.metro);
-    if (xy) etichetta(e, xy, r.velocita + ' km/h', 6, 14, '#a50');
+    if (xy) etichetta(e, xy, r.velocita + ' km/h', 6, 14, '#a50', 3);
   }
   for (const p of elenco(M.progressive)) {
     const xy = posizione(p, p.metro);
     if (!xy) continue;
     const e = marca(g, 'progressiva', p.metro, xy, 'tondo', '#09c', 4);
-    etichetta(e, xy, 'km ' + (p.chilometro / 1000).toFixed(3), 6, -6, '#09c');
+    etichetta(e, xy, 'km ' + numero(p.chilometro / 1000, 3), 6, -6, '#06708f', 4);
   }
   for (const b of elenco(M.indicatori)) {
     const xy = posizione(b, b.metro);
     if (!xy) continue;
     const e = marca(g, 'indicatori', b.metro, xy, 'tondo', '#2a2', 4);
-    etichetta(e, xy, b.sinistra.join('/'), 6, 4, '#171');
+    etichetta(e, xy, b.sinistra.join('/') + ' km/h', 6, 4, '#171', 5, b.sinistra.join('/'));
   }
   for (const c of elenco(M.cartelli)) {
     const xy = posizione(c, c.metro);
     if (!xy) continue;
     const e = marca(g, 'cartello', c.metro, xy, 'tondo', '#84c', 4);
-    etichetta(e, xy, c.testo.replace(/[()]+/g, ' ').replace(/\s+/g, ' ').trim(), 6, 4, '#539');
+    const testo = c.testo.replace(/[()]+/g, ' ').replace(/\s+/g, ' ').trim();
+    etichetta(e, xy, testo, 6, 4, '#539', 6, accorcia(testo, 12));
   }
   for (const s of elenco(M.segnali)) {
     const xy = posizione(s, s.metro);
-    if (xy) marca(g, 'segnale', s.metro, xy, 'tondo', '#d22', 3);
+    if (xy) svg('title', {}, marca(g, 'segnale', s.metro, xy, 'tondo', '#d22', 3)).textContent = 'segnale al metro ' + s.metro;
   }
   for (const s of elenco(M.stazioni)) {
     const xy = posizione(s, s.metro);
     if (!xy) continue;
     const e = marca(g, 'stazione', s.metro, xy, 'tondo', '#24c', 6);
-    etichetta(e, xy, s.nome, 9, 4, '#124').setAttribute('font-weight', 'bold');
+    etichetta(e, xy, s.nome, 9, 4, '#124', 1, accorcia(s.nome, 14)).setAttribute('font-weight', 'bold');
   }
   for (const d of diagnosi()) {
     if (d.metro === null) continue;
@@ -191,12 +265,24 @@ function disegnaMappa() {
     const e = svg('g', {'data-tipo': 'errore', 'data-metro': d.metro}, g);
     if (xy) {
       svg('circle', {cx: xy[0], cy: -xy[1], 'data-r': 9, r: 1, fill: 'none', stroke: '#f00', 'stroke-width': 3, 'vector-effect': 'non-scaling-stroke'}, e);
-      etichetta(e, xy, d.testo.slice(0, 60), 11, -10, '#c00');
+      etichetta(e, xy, accorcia(d.testo, 60), 11, -10, '#c00', 0, accorcia(d.testo, 20));
     }
+  }
+  const a = arresto();
+  if (a) {
+    const ultimo = p.length ? p[p.length - 1][0] : 0;
+    const d = tratto(Math.min(a.metro, ultimo), fineLinea() !== null ? Math.min(fineLinea(), ultimo) : ultimo);
+    const e = svg('g', {'data-tipo': 'non-raggiunto', 'data-metro': a.metro}, mappa);
+    if (d) svg('path', {d, fill: 'none', stroke: '#d00', 'stroke-opacity': 0.45, 'stroke-width': 10, 'stroke-dasharray': '2 6',
+                        'vector-effect': 'non-scaling-stroke'}, e);
+    svg('title', {}, e).textContent = 'il testo corrente non arriva qui: si ferma al metro ' + a.metro;
   }
   svg('circle', {id: 'cursore-mappa', cx: 0, cy: 0, r: 0, 'data-r': 5, fill: '#f0f', visibility: 'hidden'}, mappa);
   applicaVista();
 }
+// Where the texts as they are now stop being read, while the drawing is an
+// earlier one (only in the live view).
+function arresto() { return M.dal_vivo && M.dal_vivo.arresto ? M.dal_vivo.arresto : null; }
 function vaiA(metro) {
   const xy = punto(metro);
   if (xy && vista.mappa) { vista.mappa.cx = xy[0]; vista.mappa.cy = xy[1]; applicaVista(); }
@@ -209,12 +295,28 @@ function vaiA(metro) {
 
 // ---- profile ---------------------------------------------------------------
 const SIN = 90, DES = 12;
-const FASCE = [['quota', 10, 100, 'quota m'], ['pendenza', 118, 70, 'pendenza ‰'], ['velocita', 196, 70, 'velocità km/h'],
-               ['aderenza', 274, 30, 'aderenza'], ['curve', 312, 50, 'curva d/s'], ['marche', 370, 40, 'stazioni, segnali']];
+const FASCE = [['quota', 10, 100, 'quota'], ['pendenza', 118, 70, 'pendenza'], ['velocita', 196, 70, 'velocità'],
+               ['aderenza', 274, 30, 'aderenza'], ['curve', 312, 50, 'curve'], ['marche', 370, 40, 'stazioni, segnali']];
 function fineProfilo() { return Math.max(M.fine_profili || 0, M.lunghezza || 0, 1); }
+// The first view shows the line and a glimpse of the run-out after it.
+function vistaProfilo() {
+  const fine = fineLinea();
+  return {m0: 0, m1: fine !== null ? Math.min(fineProfilo(), fine * 1.03) : fineProfilo()};
+}
+// A row's scale: its top and bottom values inside the plot, with a halo so
+// that they read over the drawing.
+function scala(y, h, alto, basso) {
+  const t = (yy, testo) => {
+    const e = svg('text', {x: SIN + 3, y: yy, 'font-size': 10, class: 'scala asse', 'paint-order': 'stroke', stroke: 'var(--riquadro)',
+                           'stroke-width': 3}, profilo);
+    e.textContent = testo;
+  };
+  t(y + 11, alto);
+  t(y + h - 3, basso);
+}
 function disegnaProfilo() {
   profilo.textContent = '';
-  if (!vista.profilo) vista.profilo = {m0: 0, m1: fineProfilo()};
+  if (!vista.profilo) vista.profilo = vistaProfilo();
   const v = vista.profilo, [w] = dimensioni(profilo);
   const X = m => SIN + (m - v.m0) / (v.m1 - v.m0) * (w - SIN - DES);
   const dentro = (a, b) => b >= v.m0 && a <= v.m1;
@@ -222,8 +324,8 @@ function disegnaProfilo() {
   svg('rect', {x: SIN, y: 0, width: w - SIN - DES, height: 440}, clip);
   const g = svg('g', {'clip-path': 'url(#taglio)'});
   for (const [nome, y, h, testo] of FASCE) {
-    svg('rect', {x: SIN, y, width: w - SIN - DES, height: h, fill: '#f7f7f7', stroke: '#ddd'}, profilo);
-    svg('text', {x: 4, y: y + h / 2 + 4, 'font-size': 11, fill: '#555'}, profilo).textContent = testo;
+    svg('rect', {x: SIN, y, width: w - SIN - DES, height: h, class: 'fascia'}, profilo);
+    svg('text', {x: 4, y: y + h / 2 + 4, 'font-size': 11, class: 'tenue'}, profilo).textContent = testo;
   }
   profilo.appendChild(g);
   // Altitude, scaled to what is visible.
@@ -234,8 +336,7 @@ function disegnaProfilo() {
     if (hi - lo < 1) { hi += 0.5; lo -= 0.5; }
     const Y = z => 10 + 95 - (z - lo) / (hi - lo) * 90;
     svg('path', {d: 'M' + q.map(p => X(p[0]) + ',' + Y(p[1])).join('L'), fill: 'none', stroke: '#642', 'stroke-width': 1.5, 'data-tipo': 'quota'}, g);
-    svg('text', {x: SIN + 4, y: 22, 'font-size': 10, fill: '#642'}, profilo).textContent = hi.toFixed(1) + ' m';
-    svg('text', {x: SIN + 4, y: 106, 'font-size': 10, fill: '#642'}, profilo).textContent = lo.toFixed(1) + ' m';
+    scala(10, 100, numero(hi, 1) + ' m', numero(lo, 1) + ' m');
   }
   const gradino = (tratti, y, h, scala, colore, tipo) => {
     let d = '';
@@ -251,20 +352,22 @@ function disegnaProfilo() {
   }
   svg('path', {d: dp, fill: '#c96', stroke: 'none', 'data-tipo': 'pendenza'}, g);
   svg('line', {x1: SIN, x2: w - DES, y1: 153, y2: 153, stroke: '#999'}, profilo);
+  scala(118, 70, '+' + pmax + ' ‰', '−' + pmax + ' ‰');
   let vmax = 10;
   for (const t of elenco(M.velocita)) vmax = Math.max(vmax, t[2]);
   gradino(M.velocita, 196, 66, 62 / vmax, '#06c', 'velocita');
+  scala(196, 70, vmax + ' km/h', '0 km/h');
   let amax = 1;
   for (const t of elenco(M.aderenza)) amax = Math.max(amax, t[2]);
   gradino(M.aderenza, 274, 28, 24 / amax, '#393', 'aderenza');
+  scala(274, 30, String(amax), '0');
   let dc = '';
   for (const t of elenco(M.curve)) if (dentro(t[0], t[1])) {
     const h = Math.sign(t[2]) * Math.min(22, 4 + Math.abs(t[2]) * 6000);
     dc += 'M' + X(t[0]) + ',337H' + Math.max(X(t[1]), X(t[0]) + 1) + 'V' + (337 - h) + 'H' + X(t[0]) + 'Z';
   }
   svg('path', {d: dc, fill: '#76a', 'data-tipo': 'curve'}, g);
-  svg('text', {x: w - DES - 4, y: 324, 'font-size': 10, 'text-anchor': 'end', fill: '#76a'}, profilo).textContent = 'destra';
-  svg('text', {x: w - DES - 4, y: 358, 'font-size': 10, 'text-anchor': 'end', fill: '#76a'}, profilo).textContent = 'sinistra';
+  scala(312, 50, 'destra', 'sinistra');
   for (const s of elenco(M.montagne)) if (dentro(s.metro, s.fine))
     svg('rect', {x: X(s.metro), y: 401, width: Math.max(1, X(s.fine) - X(s.metro)), height: 7, fill: '#b86', 'data-tipo': 'montagna', 'data-metro': s.metro}, g);
   for (const r of elenco(M.rallentamenti)) if (dentro(r.avviso === null ? r.metro : r.avviso, r.fine)) {
@@ -293,16 +396,35 @@ function disegnaProfilo() {
     const e = linea('errore', d.metro, 10, 408, '#f00', 2);
     if (e) svg('circle', {cx: X(d.metro), cy: 382, r: 5, fill: '#f00'}, e);
   }
-  // Kilometre axis with about eight ticks.
-  const l = v.m1 - v.m0;
-  const grezzo = l / 8, base = Math.pow(10, Math.floor(Math.log10(grezzo)));
-  const passo = base * (grezzo / base >= 5 ? 5 : grezzo / base >= 2 ? 2 : 1);
-  for (let m = Math.ceil(v.m0 / passo) * passo; m <= v.m1; m += passo) {
-    svg('line', {x1: X(m), x2: X(m), y1: 410, y2: 416, stroke: '#555'}, profilo);
-    svg('text', {x: X(m), y: 430, 'font-size': 11, 'text-anchor': 'middle', fill: '#333'}, profilo).textContent = km(m);
+  const fine = fineLinea();
+  if (fine !== null && dentro(fine, fineProfilo())) {
+    const e = svg('g', {'data-tipo': 'oltre-fine', 'data-metro': fine}, g);
+    const x0 = Math.max(SIN, X(fine)), x1 = X(fineProfilo());
+    svg('rect', {x: x0, y: 10, width: Math.max(0, x1 - x0), height: 398, fill: '#888', 'fill-opacity': 0.35}, e);
+    svg('line', {x1: X(fine), x2: X(fine), y1: 10, y2: 408, stroke: '#000', 'stroke-dasharray': '8 4', class: 'binario'}, e);
+    svg('title', {}, e).textContent = 'oltre la fine della linea (metro ' + fine + '): tratto di uscita';
+    if (w - DES - x0 >= 80) svg('text', {x: x0 + 4, y: 128, 'font-size': 10, class: 'tenue'}, profilo).textContent = 'oltre la fine';
   }
-  if (M.lunghezza && dentro(M.lunghezza, M.lunghezza))
-    svg('line', {x1: X(M.lunghezza), x2: X(M.lunghezza), y1: 10, y2: 408, stroke: '#000', 'stroke-dasharray': '8 4'}, g);
+  const a = arresto();
+  if (a && dentro(a.metro, fine !== null ? fine : fineProfilo())) {
+    const e = svg('g', {'data-tipo': 'non-raggiunto', 'data-metro': a.metro}, g);
+    const x0 = Math.max(SIN, X(a.metro)), x1 = X(fine !== null ? fine : fineProfilo());
+    svg('rect', {x: x0, y: 10, width: Math.max(0, x1 - x0), height: 398, fill: '#d00', 'fill-opacity': 0.12}, e);
+    svg('line', {x1: X(a.metro), x2: X(a.metro), y1: 10, y2: 408, stroke: '#d00', 'stroke-width': 2}, e);
+    svg('title', {}, e).textContent = 'il testo corrente si ferma al metro ' + a.metro + ': ' + (a.nota || '');
+  }
+  // Kilometre axis, its ticks thinned so that their labels never touch.
+  const l = v.m1 - v.m0, largo = w - SIN - DES;
+  const grezzo = l / Math.max(1, Math.floor(largo / 48)), base = Math.pow(10, Math.floor(Math.log10(grezzo)));
+  const passo = base * (grezzo / base > 5 ? 10 : grezzo / base > 2 ? 5 : grezzo / base > 1 ? 2 : 1);
+  const decimali = passo >= 1000 ? 0 : passo >= 100 ? 1 : passo >= 10 ? 2 : 3;
+  // Labels at the ends lean inwards rather than out of the drawing.
+  for (let m = Math.max(0, Math.ceil(v.m0 / passo) * passo); m <= v.m1; m += passo) {
+    const x = X(m), ancora = x < SIN + 18 ? 'start' : x > w - DES - 18 ? 'end' : 'middle';
+    svg('line', {x1: x, x2: x, y1: 410, y2: 416, stroke: '#555'}, profilo);
+    svg('text', {x, y: 430, 'font-size': 11, 'text-anchor': ancora, class: 'asse asse-km'}, profilo).textContent =
+        'km ' + numero(kmLetto(m) / 1000, decimali);
+  }
   svg('line', {id: 'cursore-profilo', x1: 0, x2: 0, y1: 10, y2: 408, stroke: '#f0f', visibility: 'hidden'}, profilo);
 }
 function metroProfilo(ev) {
@@ -339,21 +461,25 @@ function tabella(titolo, intestazioni, righe, metroDi) {
   const t = document.getElementById('tabelle');
   html('h2', titolo + ' (' + righe.length + ')', t);
   if (!righe.length) return;
-  const tab = html('table', null, t), th = html('tr', null, html('thead', null, tab)), tb = html('tbody', null, tab);
-  for (const i of intestazioni) html('th', i, th);
+  const tab = html('table', null, html('div', null, t)), th = html('tr', null, html('thead', null, tab)), tb = html('tbody', null, tab);
+  tab.parentNode.className = 'tabella';
+  for (const i of intestazioni) html('th', i, th).scope = 'col';
   for (const r of righe) {
     const tr = html('tr', null, tb);
     for (const c of r.celle) html('td', c, tr);
+    tr.tabIndex = 0;
     tr.addEventListener('click', () => vaiA(r.metro));
+    tr.addEventListener('keydown', ev => { if (ev.key === 'Enter') { ev.preventDefault(); vaiA(r.metro); } });
   }
 }
 function disegnaTabelle() {
   document.getElementById('tabelle').textContent = '';
-  tabella('Stazioni', ['n.', 'nome', 'tipo', 'metro', 'km', 'zona', 'fermata', 'orario'],
-          elenco(M.stazioni).map(s => ({metro: s.metro, celle: [s.voce, s.nome, s.tipo, s.metro, km(s.metro),
+  tabella('Stazioni', ['n.', 'nome', 'tipo (codice)', 'metro', 'km', 'zona', 'fermata', 'orario'],
+          elenco(M.stazioni).map(s => ({metro: s.metro, celle: [s.voce, s.nome, tipoStazione(s.tipo), s.metro, km(s.metro),
             s.inizio_zona + ' – ' + s.fine_zona, s.ferma ? 'sì' : 'no', ora(s.orario)]})));
-  tabella('Segnali', ['metro', 'km', 'aspetti', 'codice', 'tempo'],
-          elenco(M.segnali).map(s => ({metro: s.metro, celle: [s.metro, km(s.metro), s.aspetti.join(' '), s.codice, s.tempo]})));
+  tabella('Segnali', ['metro', 'km', 'aspetti', 'codice (valore)', 'tempo'],
+          elenco(M.segnali).map(s => ({metro: s.metro, celle: [s.metro, km(s.metro), s.aspetti.join(' '), codiceSegnale(s.codice),
+            tempoSegnale(s.tempo)]})));
   tabella('Rallentamenti', ['avviso', 'inizio', 'fine', 'km', 'velocità km/h'],
           elenco(M.rallentamenti).map(r => ({metro: r.metro, celle: [r.avviso === null ? '—' : r.avviso, r.metro, r.fine,
             km(r.metro) + ' – ' + km(r.fine), r.velocita]})));
@@ -385,13 +511,61 @@ function disegnaDiagnostica() {
     if (x.metro !== null) li.dataset.metro = x.metro;
     li.textContent = (x.file ? x.file + (x.riga ? ':' + x.riga : '') + ': ' : '') + x.testo;
     let pre = null;
-    li.addEventListener('click', () => {
+    const attiva = () => {
       if (x.sorgente) {
-        if (pre) { pre.remove(); pre = null; } else { pre = html('pre', x.riga + ' | ' + x.sorgente); li.after(pre); }
+        if (pre) { pre.remove(); pre = null; } else { pre = html('pre', x.riga + ' | ' + x.sorgente); li.appendChild(pre); }
+        li.setAttribute('aria-expanded', pre ? 'true' : 'false');
       }
       if (x.metro !== null) vaiA(x.metro);
-    });
+    };
+    li.tabIndex = 0;
+    if (x.sorgente) li.setAttribute('aria-expanded', 'false');
+    li.addEventListener('click', attiva);
+    li.addEventListener('keydown', ev => { if (ev.key === 'Enter' || ev.key === ' ') { ev.preventDefault(); attiva(); } });
   }
+}
+const LEGENDA = [['stazione', 'tondo', '#24c'], ['segnale', 'tondo', '#d22'], ['cartello', 'tondo', '#84c'],
+                 ['indicatori di velocità', 'tondo', '#2a2'], ['progressiva km', 'tondo', '#09c'], ['rallentamento', 'tratto', '#e80'],
+                 ['tratto montagna', 'tratto', '#b86'], ['errore', 'anello', '#f00'], ['oltre la fine (uscita)', 'tratteggio', '#999']];
+function disegnaLegenda() {
+  const ul = document.getElementById('legenda');
+  ul.textContent = '';
+  const voci = LEGENDA.slice();
+  if (arresto()) voci.push(['non raggiunto dal testo corrente', 'tratto', '#e88']);
+  for (const [nome, forma, colore] of voci) {
+    const li = html('li', null, ul);
+    li.dataset.voce = nome;
+    const g = svg('svg', {viewBox: '0 0 22 12', 'aria-hidden': 'true'}, li);
+    if (forma === 'tondo') svg('circle', {cx: 11, cy: 6, r: 4.5, fill: colore, stroke: '#000', 'stroke-width': 1}, g);
+    else if (forma === 'anello') svg('circle', {cx: 11, cy: 6, r: 4.5, fill: 'none', stroke: colore, 'stroke-width': 2}, g);
+    else svg('path', {d: 'M1,6H21', stroke: colore, 'stroke-width': forma === 'tratto' ? 5 : 2,
+                      'stroke-dasharray': forma === 'tratteggio' ? '4 3' : 'none'}, g);
+    html('span', nome, li);
+  }
+}
+// In the live view: which drawing is shown, where the current texts stop,
+// and which binary files are on the disk.
+function disegnaVivo() {
+  const s = document.getElementById('vivo'), v = M.dal_vivo;
+  s.textContent = '';
+  s.hidden = !v;
+  if (!v) return;
+  const a = v.arresto;
+  if (v.disegno === 'ultimo_buono')
+    html('p', 'Il disegno è quello dell\'ultima compilazione senza errori, delle ' + v.disegno_alle +
+         ': i testi salvati ora hanno errori.', s).dataset.tipo = 'tenuto';
+  if (a) {
+    const p = html('p', 'Il testo corrente si ferma al metro ' + a.metro + ' (km ' + km(a.metro) + ')' +
+                   (a.file ? ', ' + a.file + (a.riga ? ':' + a.riga : '') : '') + ': ' + (a.nota || ''), s);
+    p.dataset.tipo = 'arresto';
+    p.dataset.metro = a.metro;
+  }
+  const f = v.file_binari;
+  const nomi = elenco(f.nomi).join(', ');
+  html('p', f.correnti ? 'File binari aggiornati alle ' + f.alle + ': ' + nomi + '.' :
+            f.alle ? 'File binari non riscritti: restano quelli delle ' + f.alle + ' (' + nomi + '), dai testi senza errori di allora.' :
+                     'File binari non scritti: i testi non sono ancora stati compilati senza errori.', s).dataset.tipo =
+      f.correnti ? 'file-correnti' : 'file-vecchi';
 }
 function disegna() {
   document.title = 'binario view: ' + (M.linea || '') + ' ' + (M.treno || '');
@@ -401,7 +575,9 @@ function disegna() {
       elenco(M.segnali).length + ' segnali, ' + elenco(M.rallentamenti).length + ' rallentamenti; dai ' +
       (M.origine === 'binari' ? 'file binari' : 'testi di descrizione') +
       (M.tracciato ? '; tracciato semplificato entro ' + M.tracciato.tolleranza + ' m' : '');
+  disegnaVivo();
   disegnaDiagnostica();
+  disegnaLegenda();
   disegnaMappa();
   disegnaProfilo();
   disegnaTabelle();
@@ -434,7 +610,7 @@ mappa.addEventListener('pointerup', () => { trascina = null; });
 document.getElementById('piu').onclick = () => { const [w, h] = dimensioni(mappa); zoomMappa(0.5, w / 2, h / 2); };
 document.getElementById('meno').onclick = () => { const [w, h] = dimensioni(mappa); zoomMappa(2, w / 2, h / 2); };
 document.getElementById('tutto').onclick = () => { adatta(); applicaVista(); };
-document.getElementById('p-tutto').onclick = () => { vista.profilo = null; disegnaProfilo(); };
+document.getElementById('p-tutto').onclick = () => { vista.profilo = {m0: 0, m1: fineProfilo()}; disegnaProfilo(); };
 profilo.addEventListener('wheel', ev => {
   ev.preventDefault();
   const v = vista.profilo, m = metroProfilo(ev), f = ev.deltaY > 0 ? 1.25 : 0.8;
@@ -467,7 +643,8 @@ if (DAL_VIVO) {
     fetch('/vista.json', {cache: 'no-store'}).then(r => r.json()).then(m => {
       M = m;
       disegna();
-      stato.textContent = 'aggiornato alle ' + new Date().toLocaleTimeString();
+      const d = new Date(), n = x => String(x).padStart(2, '0');
+      stato.textContent = 'aggiornato alle ' + n(d.getHours()) + ':' + n(d.getMinutes()) + ':' + n(d.getSeconds());
     }).catch(e => { stato.textContent = 'aggiornamento fallito: ' + e; });
   });
   eventi.onerror = () => { stato.textContent = 'server non raggiungibile: riprovo'; };

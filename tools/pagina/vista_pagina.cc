@@ -25,14 +25,16 @@ constexpr const char* kTesta = R"HTML(<!DOCTYPE html>
 
 constexpr const char* kCorpo = R"HTML(</style></head>
 <body>
-<header><span id="stato-vivo"></span><h1 id="titolo">binario view</h1><p id="sommario"></p></header>
+<header><span id="stato-vivo" role="status"></span><h1 id="titolo">binario view</h1><p id="sommario"></p></header>
 <main>
-<section id="diagnostica"></section>
-<div class="riquadro"><svg id="mappa" xmlns="http://www.w3.org/2000/svg"></svg>
-<div id="nord">N &#8593;</div><div id="barra-scala"><span></span><div></div></div>
-<div class="comandi"><button id="piu" title="Ingrandisci">+</button><button id="meno" title="Riduci">&#8722;</button><button id="tutto" title="Tutta la linea">tutto</button></div></div>
-<div class="riquadro"><svg id="profilo" xmlns="http://www.w3.org/2000/svg"></svg><div id="suggerimento" hidden></div>
-<div class="comandi"><button id="p-tutto" title="Tutto il profilo">tutto</button></div></div>
+<section id="vivo" hidden role="status"></section>
+<section id="diagnostica" aria-label="Diagnostica"></section>
+<div class="comandi" role="toolbar" aria-label="Mappa"><button id="piu" title="Ingrandisci" aria-label="Ingrandisci la mappa">+</button><button id="meno" title="Riduci" aria-label="Riduci la mappa">&#8722;</button><button id="tutto" title="Tutta la linea">tutto</button></div>
+<div class="riquadro"><svg id="mappa" xmlns="http://www.w3.org/2000/svg" role="img" aria-label="Mappa della linea"></svg>
+<div id="nord" aria-hidden="true">N &#8593;</div><div id="barra-scala"><span></span><div></div></div></div>
+<ul id="legenda" aria-label="Legenda"></ul>
+<div class="comandi" role="toolbar" aria-label="Profilo"><button id="p-tutto" title="Tutto il profilo">tutto il profilo</button></div>
+<div class="riquadro"><svg id="profilo" xmlns="http://www.w3.org/2000/svg" role="img" aria-label="Profilo della linea"></svg><div id="suggerimento" hidden></div></div>
 <section id="tabelle"></section>
 </main>
 )HTML";
