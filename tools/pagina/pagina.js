@@ -555,7 +555,7 @@ function disegnaVivo() {
     html('p', 'Il disegno è quello dell\'ultima compilazione senza errori, delle ' + v.disegno_alle +
          ': i testi salvati ora hanno errori.', s).dataset.tipo = 'tenuto';
   if (a) {
-    const p = html('p', 'Il testo corrente si ferma al metro ' + a.metro + ' (km ' + km(a.metro) + ')' +
+    const p = html('p', 'Il testo corrente si ferma al metro ' + a.metro + ' (km ' + numero(kmLetto(a.metro) / 1000, 3) + ')' +
                    (a.file ? ', ' + a.file + (a.riga ? ':' + a.riga : '') : '') + ': ' + (a.nota || ''), s);
     p.dataset.tipo = 'arresto';
     p.dataset.metro = a.metro;

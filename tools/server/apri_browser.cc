@@ -1,5 +1,6 @@
 #include "tools/server/apri_browser.h"
 
+#include <cstdint>
 #include <thread>
 
 #ifdef _WIN32

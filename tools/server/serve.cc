@@ -62,7 +62,8 @@ std::string ora_locale() {
   const std::time_t t = std::time(nullptr);
   std::tm tm{};
 #ifdef _WIN32
-  localtime_s(&tm, &t);
+  // Windows keeps localtime's result per thread.
+  if (const std::tm* l = std::localtime(&t)) tm = *l;
 #else
   localtime_r(&t, &tm);
 #endif
