@@ -110,10 +110,10 @@ function adatta() {
     x0 /= 100; x1 /= 100; y0 /= 100; y1 /= 100;
   }
   const [w, h] = dimensioni(mappa);
-  vista.mappa = {cx: (x0 + x1) / 2, cy: (y0 + y1) / 2, mpp: Math.max((x1 - x0 + 1) / w, (y1 - y0 + 1) / h) * 1.1};
+  vista.mappa = {cx: (x0 + x1) / 2, cy: (y0 + y1) / 2, mpp: Math.max((x1 - x0 + 1) / w, (y1 - y0 + 1) / h) * 1.1, adattata: true};
 }
 // North up and to scale: one user unit is one metre both ways, y flipped.
-function applicaVista() {
+function applicaVista(subito) {
   const v = vista.mappa, [w, h] = dimensioni(mappa);
   mappa.setAttribute('viewBox', [v.cx - w * v.mpp / 2, -v.cy - h * v.mpp / 2, w * v.mpp, h * v.mpp].join(' '));
   mappa.dataset.metriPerPixel = v.mpp;
@@ -124,7 +124,14 @@ function applicaVista() {
     e.setAttribute('y', +e.dataset.y0 + e.dataset.dy * v.mpp);
   }
   barraScala(v.mpp);
-  disponiEtichette();
+  if (subito) disponiEtichette(); else programmaEtichette();
+}
+// While dragging or turning the wheel, the labels are placed once a frame.
+let etichetteInAttesa = false;
+function programmaEtichette() {
+  if (etichetteInAttesa) return;
+  etichetteInAttesa = true;
+  requestAnimationFrame(() => { etichetteInAttesa = false; disponiEtichette(); });
 }
 // Labels by priority: each takes the first free place around its mark
 // inside the map, a shorter text if the whole does not fit, or none; the
@@ -278,14 +285,14 @@ function disegnaMappa() {
     svg('title', {}, e).textContent = 'il testo corrente non arriva qui: si ferma al metro ' + a.metro;
   }
   svg('circle', {id: 'cursore-mappa', cx: 0, cy: 0, r: 0, 'data-r': 5, fill: '#f0f', visibility: 'hidden'}, mappa);
-  applicaVista();
+  applicaVista(true);
 }
 // Where the texts as they are now stop being read, while the drawing is an
 // earlier one (only in the live view).
 function arresto() { return M.dal_vivo && M.dal_vivo.arresto ? M.dal_vivo.arresto : null; }
 function vaiA(metro) {
   const xy = punto(metro);
-  if (xy && vista.mappa) { vista.mappa.cx = xy[0]; vista.mappa.cy = xy[1]; applicaVista(); }
+  if (xy && vista.mappa) { vista.mappa.cx = xy[0]; vista.mappa.cy = xy[1]; vista.mappa.adattata = false; applicaVista(); }
   if (vista.profilo) {
     const l = vista.profilo.m1 - vista.profilo.m0;
     vista.profilo.m0 = metro - l / 2; vista.profilo.m1 = metro + l / 2;
@@ -589,6 +596,7 @@ function zoomMappa(f, px, py) {
   const v = vista.mappa, [w, h] = dimensioni(mappa);
   const mx = v.cx + (px - w / 2) * v.mpp, my = v.cy - (py - h / 2) * v.mpp;
   v.mpp *= f;
+  v.adattata = false;
   v.cx = mx - (px - w / 2) * v.mpp; v.cy = my + (py - h / 2) * v.mpp;
   applicaVista();
 }
@@ -601,6 +609,7 @@ let trascina = null;
 mappa.addEventListener('pointerdown', ev => { trascina = [ev.clientX, ev.clientY]; mappa.setPointerCapture(ev.pointerId); });
 mappa.addEventListener('pointermove', ev => {
   if (!trascina) return;
+  vista.mappa.adattata = false;
   vista.mappa.cx -= (ev.clientX - trascina[0]) * vista.mappa.mpp;
   vista.mappa.cy += (ev.clientY - trascina[1]) * vista.mappa.mpp;
   trascina = [ev.clientX, ev.clientY];
@@ -632,7 +641,8 @@ profilo.addEventListener('pointermove', ev => {
 });
 profilo.addEventListener('pointerup', () => { trascinaP = null; });
 profilo.addEventListener('pointerleave', () => { sugg.hidden = true; });
-window.addEventListener('resize', () => { applicaVista(); disegnaProfilo(); });
+// A map nobody has moved yet stays fitted to the line, as after turning a phone.
+window.addEventListener('resize', () => { if (vista.mappa && vista.mappa.adattata) adatta(); applicaVista(); disegnaProfilo(); });
 
 disegna();
 if (DAL_VIVO) {
