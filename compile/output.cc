@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "app/form1.h"
 #include "base/nomi_file.h"
 
 namespace binario {
@@ -153,18 +152,18 @@ void scrivi_record_tracciato(Scrittore& w, const tabella_tracciato& t) {
   wy.svuota();
 }
 
-Status Form1::scrivi_file_binari() {
-  if (scrivi_tracciato != 0) {
-    Status s = sostituisci_file(fs, percorso(nome_file_tracciato(nome_linea)),
-                                [&](Scrittore& w) { scrivi_record_tracciato(w, tracciato); });
-    if (!s.is_ok()) return s;
+Status scrivi_file_binari(stato_compilazione& s) {
+  if (s.scrivi_tracciato != 0) {
+    Status esito = sostituisci_file(s.fs, s.percorso(nome_file_tracciato(s.nome_linea)),
+                                [&](Scrittore& w) { scrivi_record_tracciato(w, s.tracciato); });
+    if (!esito.is_ok()) return esito;
   }
-  Status s = sostituisci_file(fs, percorso(nome_file_voci(nome_linea, numero_treno)), [&](Scrittore& w) {
-    for (const voce& v : voci) scrivi_record_voce(w, v);
+  Status esito = sostituisci_file(s.fs, s.percorso(nome_file_voci(s.nome_linea, s.numero_treno)), [&](Scrittore& w) {
+    for (const voce& v : s.voci) scrivi_record_voce(w, v);
   });
-  if (!s.is_ok()) return s;
-  return sostituisci_file(fs, percorso(nome_file_griglia(nome_linea, numero_treno)), [&](Scrittore& w) {
-    for (const cella& c : griglia_celle) scrivi_record_cella(w, c);
+  if (!esito.is_ok()) return esito;
+  return sostituisci_file(s.fs, s.percorso(nome_file_griglia(s.nome_linea, s.numero_treno)), [&](Scrittore& w) {
+    for (const cella& c : s.griglia_celle) scrivi_record_cella(w, c);
   });
 }
 

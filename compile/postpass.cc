@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <optional>
 
-#include "app/form1.h"
 
 namespace binario {
 
@@ -19,7 +18,7 @@ constexpr int32_t kRicercaSegnale = 12;    // cells after a slowdown's end searc
 
 class PostPass {
  public:
-  explicit PostPass(Form1& f) : f_(f), ultima_(static_cast<int32_t>(f.griglia_celle.size()) - 1) {}
+  explicit PostPass(stato_compilazione& f) : f_(f), ultima_(static_cast<int32_t>(f.griglia_celle.size()) - 1) {}
 
   void esegui() {
     f_.origine_corrente = origine_errore::post_pass;
@@ -169,12 +168,12 @@ class PostPass {
     }
   }
 
-  Form1& f_;
+  stato_compilazione& f_;
   const int32_t ultima_;
 };
 
 }  // namespace
 
-void Form1::post_pass() { PostPass(*this).esegui(); }
+void post_pass(stato_compilazione& s) { PostPass(s).esegui(); }
 
 }  // namespace binario

@@ -11,11 +11,13 @@
 #include <utility>
 #include <vector>
 
-#include "app/form1.h"
+#include "sources/reader.h"
 #include "base/nomi_file.h"
 #include "base/arrotonda.h"
 #include "base/memoria.h"
 #include "base/testo.h"
+#include "compile/ordering.h"
+#include "compile/placement.h"
 #include "sources/campi.h"
 #include "sources/chiavi.h"
 #include "sources/reader_internal.h"
@@ -23,7 +25,7 @@
 namespace binario {
 namespace lettura {
 
-lettore_campi apri(Form1& f, const std::string& percorso) {
+lettore_campi apri(stato_compilazione& f, const std::string& percorso) {
   std::shared_ptr<const std::string> testo;
   if (Status s = f.fs.read_file_shared(percorso, &testo); !s.is_ok()) {
     if (s.numero() == kErroreFileNonTrovato)
@@ -34,11 +36,11 @@ lettore_campi apri(Form1& f, const std::string& percorso) {
   return lettore_campi(std::move(testo));
 }
 
-void elimina(Form1& f, const std::string& percorso) {
+void elimina(stato_compilazione& f, const std::string& percorso) {
   if (Status s = f.fs.remove_file(percorso); !s.is_ok()) throw guasto_imprevisto(s.to_string());
 }
 
-void interrompi(Form1& f, const std::string& percorso, int32_t codice, std::optional<int32_t> posizione) {
+void interrompi(stato_compilazione& f, const std::string& percorso, int32_t codice, std::optional<int32_t> posizione) {
   elimina(f, percorso);
   f.imposta_errore(codice);
   if (posizione) f.imposta_posizione(*posizione);
@@ -46,14 +48,14 @@ void interrompi(Form1& f, const std::string& percorso, int32_t codice, std::opti
   f.errori.back().interrompe = true;
 }
 
-void dettaglia(Form1& f, const lettore_campi& campi, size_t indice) {
+void dettaglia(stato_compilazione& f, const lettore_campi& campi, size_t indice) {
   if (f.errori.empty()) return;
   const lettore_campi::posizione_campo& p = campi.campo(indice);
   if (p.riga == 0) return;
   f.errori.back().campo = campo_sorgente{p.riga, p.colonna, p.fine_colonna, static_cast<int>(indice), p.testo};
 }
 
-bool entro_griglia(Form1& f, const lettore_campi& campi, int32_t p, int32_t margine) {
+bool entro_griglia(stato_compilazione& f, const lettore_campi& campi, int32_t p, int32_t margine) {
   if (static_cast<double>(f.numero_celle) >= (static_cast<double>(p) + margine) / 50.0) return true;
   f.imposta_errore(15);
   f.imposta_posizione(p);
@@ -62,14 +64,14 @@ bool entro_griglia(Form1& f, const lettore_campi& campi, int32_t p, int32_t marg
   return false;
 }
 
-esito fuori_tabella(Form1& f, int32_t p) {
+esito fuori_tabella(stato_compilazione& f, int32_t p) {
   f.imposta_errore(15);
   f.imposta_posizione(p);
   f.errori.back().interrompe = true;
   return esito::fine_lettura;
 }
 
-bool errore_dopo_posa(Form1& f, const lettore_campi& campi, const std::string& percorso, int32_t posizione) {
+bool errore_dopo_posa(stato_compilazione& f, const lettore_campi& campi, const std::string& percorso, int32_t posizione) {
   if (f.codice_errore <= 0) return false;
   // A code left by an earlier line (an error 15 of the line description)
   // ends the reading here as well: record the stop at this line, naming the
@@ -89,7 +91,7 @@ bool errore_dopo_posa(Form1& f, const lettore_campi& campi, const std::string& p
   return true;
 }
 
-bool prossima_chiave(Form1& f, lettore_campi& campi) {
+bool prossima_chiave(stato_compilazione& f, lettore_campi& campi) {
   if (campi.fine()) return false;
   campi.segna();
   f.riga_corrente = campi.leggi_testo();
@@ -103,7 +105,7 @@ bool prossima_chiave(Form1& f, lettore_campi& campi) {
   return true;
 }
 
-void avvisa_se_sconosciuta(Form1& f, const lettore_campi& campi, const std::string& campo, int riga) {
+void avvisa_se_sconosciuta(stato_compilazione& f, const lettore_campi& campi, const std::string& campo, int riga) {
   // A blank line reads as an empty first field, which no key matches and no
   // author means as one.
   if (spoglia_blank(campo).empty()) return;
@@ -126,7 +128,7 @@ void avvisa_se_sconosciuta(Form1& f, const lettore_campi& campi, const std::stri
   f.registra_avviso(std::move(a));
 }
 
-void avvisa(Form1& f, const lettore_campi& campi, size_t indice, std::string id, std::string messaggio) {
+void avvisa(stato_compilazione& f, const lettore_campi& campi, size_t indice, std::string id, std::string messaggio) {
   const lettore_campi::posizione_campo& p = campi.campo(indice);
   avviso_registrato a{f.origine_corrente, p.riga, p.testo, p.colonna, p.fine_colonna, std::move(id), std::move(messaggio)};
   f.registra_avviso(std::move(a));
@@ -140,7 +142,7 @@ bool forma_curva(std::string_view k) {
 
 }  // namespace
 
-void avvisa_forma_chiave(Form1& f, const lettore_campi& campi, const std::string& campo) {
+void avvisa_forma_chiave(stato_compilazione& f, const lettore_campi& campi, const std::string& campo) {
   const testo_descrizione t = f.origine_corrente == origine_errore::descrizione_servizio ? testo_descrizione::servizio
                                                                                          : testo_descrizione::linea;
   const voce_chiave* v = chiave_di_campo(campo, t);
@@ -157,7 +159,7 @@ void avvisa_forma_chiave(Form1& f, const lettore_campi& campi, const std::string
   avvisa(f, campi, 0, "chiave-approssimata", m);
 }
 
-void avvisa_arrotondati(Form1& f, lettore_campi& campi) {
+void avvisa_arrotondati(stato_compilazione& f, lettore_campi& campi) {
   for (const lettore_campi::posizione_campo& p : campi.arrotondati()) {
     avviso_registrato a{f.origine_corrente, p.riga, p.testo, p.colonna, p.fine_colonna, "decimale-arrotondato",
                         "\"" + utf8_da_cp1252(p.testo) + "\" ha dei decimali: il valore è stato arrotondato a un numero intero"};
@@ -166,7 +168,7 @@ void avvisa_arrotondati(Form1& f, lettore_campi& campi) {
   campi.dimentica_arrotondati();
 }
 
-void avvisa_se_indietro(Form1& f, const lettore_campi& campi, int32_t& ultima, int32_t p) {
+void avvisa_se_indietro(stato_compilazione& f, const lettore_campi& campi, int32_t& ultima, int32_t p) {
   if (p < ultima)
     avvisa(f, campi, 1, "posizione-indietro",
            "la posizione " + std::to_string(p) + " viene prima di quella della riga precedente dello stesso profilo (" +
@@ -191,13 +193,13 @@ bool multiplo(int32_t v, int32_t di) { return v % di == 0; }
 // "[generale]" to the finishing of the profiles.
 class lettura_linea {
  public:
-  lettura_linea(Form1& f, const std::string& percorso) : f_(f), percorso_(percorso), campi_(apri(f, percorso)) {}
+  lettura_linea(stato_compilazione& f, const std::string& percorso) : f_(f), percorso_(percorso), campi_(apri(f, percorso)) {}
 
   // False when memorizza_dati must return.
   bool esegui() {
     if (!cerca_generale()) return false;
     if (parte_generale() == esito::uscita) return false;
-    f_.progressive_ordina();
+    progressive_ordina(f_);
     inizia_sezioni();
     if (parte_sezioni() == esito::uscita) return false;
     finisci();
@@ -447,7 +449,7 @@ class lettura_linea {
     int32_t tipo = campi_.leggi_long();
     if (!entro_griglia(f_, campi_, inizio, 100)) return esito::fine_lettura;
     f_.errori_alla_posa = f_.errori.size();
-    f_.memo_montagna(inizio, fine, tipo);
+    memo_montagna(f_, inizio, fine, tipo);
     return errore_dopo_posa(f_, campi_, percorso_, inizio) ? esito::uscita : esito::avanti;
   }
 
@@ -456,7 +458,7 @@ class lettura_linea {
     for (int32_t& x : v) x = campi_.leggi_long();
     if (!entro_griglia(f_, campi_, v[0], 100)) return esito::fine_lettura;
     f_.errori_alla_posa = f_.errori.size();
-    f_.memo_indicatori_v_max(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
+    memo_indicatori_v_max(f_, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
     return errore_dopo_posa(f_, campi_, percorso_, v[0]) ? esito::uscita : esito::avanti;
   }
 
@@ -497,7 +499,7 @@ class lettura_linea {
     return esito::uscita;
   }
 
-  Form1& f_;
+  stato_compilazione& f_;
   const std::string& percorso_;
   lettore_campi campi_;
   int riga_curva_ignorata_ = 0;
@@ -506,7 +508,7 @@ class lettura_linea {
 
 // Clean-up of the code-25 path: no file is open any more (the texts were
 // read whole); whichever description file is still there goes.
-void guasto(Form1& f) {
+void guasto(stato_compilazione& f) {
   try {
     for (const std::string& nome : {nome_descrizione_linea(f.nome_linea),
                                     nome_descrizione_servizio(f.nome_linea, f.numero_treno)}) {
@@ -521,7 +523,7 @@ void guasto(Form1& f) {
   f.errori.back().interrompe = true;
 }
 
-void guasto(Form1& f, const errore_campo& e) {
+void guasto(stato_compilazione& f, const errore_campo& e) {
   guasto(f);
   errore_registrato& r = f.errori.back();
   r.riga = e.campo.riga;
@@ -533,32 +535,32 @@ void guasto(Form1& f, const errore_campo& e) {
 }  // namespace
 }  // namespace lettura
 
-void Form1::memorizza_dati() {
+void memorizza_dati(stato_compilazione& s) {
   // The state starts from prepara_compilazione.
-  origine_corrente = origine_errore::descrizione_linea;
+  s.origine_corrente = origine_errore::descrizione_linea;
   try {
-    voci[slot_voce::linea].nome = lettura::nome_voce(nome_linea);
-    voci[slot_voce::treno].nome = lettura::nome_voce(numero_treno);
-    const std::string linea = percorso(nome_descrizione_linea(nome_linea));
-    if (!fs.exists(linea)) {
-      imposta_errore(101);
-      lettura_interrotta = true;
+    s.voci[slot_voce::linea].nome = lettura::nome_voce(s.nome_linea);
+    s.voci[slot_voce::treno].nome = lettura::nome_voce(s.numero_treno);
+    const std::string linea = s.percorso(nome_descrizione_linea(s.nome_linea));
+    if (!s.fs.exists(linea)) {
+      s.imposta_errore(101);
+      s.lettura_interrotta = true;
       return;
     }
-    if (!lettura::lettura_linea(*this, linea).esegui()) return;
-    lettura::memorizza_servizio(*this);
+    if (!lettura::lettura_linea(s, linea).esegui()) return;
+    lettura::memorizza_servizio(s);
   } catch (const errore_campo& e) {
-    lettura::guasto(*this, e);
+    lettura::guasto(s, e);
   } catch (const lettura::guasto_in_lettura& e) {
-    lettura::guasto(*this);
-    errori.back().motivo = e.what();
-    errori.back().id_motivo = e.id;
+    lettura::guasto(s);
+    s.errori.back().motivo = e.what();
+    s.errori.back().id_motivo = e.id;
   } catch (const guasto_imprevisto&) {
-    lettura::guasto(*this);
+    lettura::guasto(s);
   } catch (const std::bad_alloc&) {
-    lettura::guasto(*this);
+    lettura::guasto(s);
   } catch (const std::length_error&) {
-    lettura::guasto(*this);
+    lettura::guasto(s);
   }
 }
 

@@ -7,9 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "app/form1.h"
+#include "base/stato.h"
 #include "base/nomi_file.h"
 #include "base/arrotonda.h"
+#include "compile/placement.h"
 #include "sources/campi.h"
 #include "sources/reader_internal.h"
 
@@ -31,7 +32,7 @@ bool entro_byte(int32_t kmh) {
 
 class lettura_servizio {
  public:
-  lettura_servizio(Form1& f, const std::string& percorso) : f_(f), percorso_(percorso), campi_(apri(f, percorso)) {}
+  lettura_servizio(stato_compilazione& f, const std::string& percorso) : f_(f), percorso_(percorso), campi_(apri(f, percorso)) {}
 
   void esegui() {
     cerca_generale();
@@ -135,7 +136,7 @@ class lettura_servizio {
     for (int32_t& x : v) x = campi_.leggi_long();
     if (!entro_griglia(f_, campi_, v[0], 100)) return esito::fine_lettura;
     f_.errori_alla_posa = f_.errori.size();
-    f_.memo_segnale(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10]);
+    memo_segnale(f_, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10]);
     return errore_dopo_posa(f_, campi_, percorso_, v[0]) ? esito::uscita : esito::avanti;
   }
 
@@ -144,7 +145,7 @@ class lettura_servizio {
     for (int32_t& x : v) x = campi_.leggi_long();
     if (!entro_griglia(f_, campi_, v[0], 100)) return esito::fine_lettura;
     f_.errori_alla_posa = f_.errori.size();
-    f_.memo_rallentamento(v[0], v[1], v[2], v[3], v[4], v[5]);
+    memo_rallentamento(f_, v[0], v[1], v[2], v[3], v[4], v[5]);
     return errore_dopo_posa(f_, campi_, percorso_, v[0]) ? esito::uscita : esito::avanti;
   }
 
@@ -290,7 +291,7 @@ class lettura_servizio {
     return esito::uscita;
   }
 
-  Form1& f_;
+  stato_compilazione& f_;
   const std::string& percorso_;
   lettore_campi campi_;
   std::optional<occupante> stazione_precedente_;
@@ -302,7 +303,7 @@ class lettura_servizio {
 
 }  // namespace
 
-void memorizza_servizio(Form1& f) {
+void memorizza_servizio(stato_compilazione& f) {
   f.origine_corrente = origine_errore::descrizione_servizio;
   f.riga_sorgente = 0;
   const std::string percorso = f.percorso(nome_descrizione_servizio(f.nome_linea, f.numero_treno));
