@@ -4,6 +4,7 @@
 #include <string>
 
 #include "compile/codes.h"
+#include "compile/codici.h"
 
 namespace binario {
 namespace {
@@ -13,8 +14,6 @@ constexpr size_t kVoceTreno = slot_voce::treno;
 constexpr size_t kCellaMarchio = 1;
 constexpr int16_t kMarchioVoce = 610;
 constexpr int16_t kMarchioCella = 5121;
-constexpr int32_t kMarchioOccupato = 1250;
-constexpr int32_t kCodiceOccupato = 1251;
 
 constexpr char kRiempimento[] = "aabbccddeeffgghhiillmmnnoo";
 constexpr size_t kCaratteriChiave = 25;
@@ -76,10 +75,10 @@ int16_t codice_gara_og(stato_compilazione& s) {
 int32_t controlli_finali(stato_compilazione& s) {
   voce& linea = s.voci[kVoceLinea];
   cella* c = cella_marchio(s);
-  if (linea.colonna_7 != 0 || (c != nullptr && c->valore_a != 0)) return kMarchioOccupato;
+  if (linea.colonna_7 != 0 || (c != nullptr && c->valore_a != 0)) return codice::segni_formato_occupati;
   linea.colonna_7 = kMarchioVoce;
   if (c != nullptr) c->valore_a = kMarchioCella;
-  if (linea.orario != 0 || (c != nullptr && c->valore_b != 0)) return kCodiceOccupato;
+  if (linea.orario != 0 || (c != nullptr && c->valore_b != 0)) return codice::codici_gara_occupati;
   linea.orario = codice_gara_st(s);
   const int16_t og = codice_gara_og(s);
   if (c != nullptr) c->valore_b = og;

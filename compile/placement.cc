@@ -13,18 +13,13 @@
 #include <string>
 
 #include "compile/placement.h"
+
 #include "base/arrotonda.h"
+#include "base/griglia.h"
+#include "compile/codici.h"
 
 namespace binario {
 namespace {
-
-constexpr int32_t kFuoriGriglia = 15;
-constexpr int32_t kSegnaleOccupato = 16;
-constexpr int32_t kAvvisoOccupato = 17;
-constexpr int32_t kInizioOccupato = 18;
-constexpr int32_t kFineOccupata = 19;
-constexpr int32_t kApproccioOccupato = 20;
-constexpr int32_t kIndicatoriOccupati = 21;
 
 constexpr int32_t kMaxMontagne = 80;  // slots 1 to 80 of the span lists
 constexpr int64_t kDistanzaMontagne = 150;
@@ -34,8 +29,6 @@ constexpr int32_t kMinimoConAvviso = 1500;
 // A narrower field keeps the low bits of the whole number (modular since C++20).
 int16_t basso16(int64_t v) { return static_cast<int16_t>(v); }
 uint8_t basso8(int64_t v) { return static_cast<uint8_t>(v); }
-
-int64_t cella_di(int64_t posizione) { return arrotonda_intero(static_cast<double>(posizione) / 50 + 1); }
 
 bool nella_griglia(const stato_compilazione& f, int64_t i) {
   return i >= 0 && i < static_cast<int64_t>(f.griglia_celle.size());
@@ -48,7 +41,7 @@ void richiedi_griglia(const stato_compilazione& f, const char* operazione) {
 }
 
 void fuori_griglia(stato_compilazione& f, int32_t posizione) {
-  f.imposta_errore(kFuoriGriglia);
+  f.imposta_errore(codice::fuori_griglia);
   f.imposta_posizione(posizione);
 }
 
@@ -86,8 +79,8 @@ void memo_montagna(stato_compilazione& s, int32_t inizio, int32_t fine, int32_t 
       genere = 3;
   }
 
-  const int64_t primo = arrotonda_intero(static_cast<double>(inizio) / 50);
-  const int64_t ultimo = arrotonda_intero(static_cast<double>(fine) / 50 - 1);
+  const int64_t primo = arrotonda_intero(celle_di_metri(inizio));
+  const int64_t ultimo = arrotonda_intero(celle_di_metri(fine) - 1);
   // Cells are counted from the span's own first cell even where that lies
   // before the grid, so the markers keep their places.
   const int64_t da = std::max<int64_t>(primo, 0);
@@ -105,7 +98,7 @@ void memo_montagna(stato_compilazione& s, int32_t inizio, int32_t fine, int32_t 
 void memo_indicatori_v_max(stato_compilazione& s, int32_t posizione, int32_t vas, int32_t vbs, int32_t vcs,
                            int32_t strisces, int32_t vad, int32_t vbd, int32_t vcd, int32_t strisced) {
   richiedi_griglia(s, "memo_indicatori_v_max");
-  cella* c = cella_libera(s, cella_di(posizione), posizione, kIndicatoriOccupati);
+  cella* c = cella_libera(s, cella_di_metro(posizione), posizione, codice::indicatori_cella_occupata);
   if (c == nullptr) return;
   // All three speeds are rounded before the cell is touched, so one that
   // does not fit leaves no half-written boards behind.
@@ -116,7 +109,7 @@ void memo_indicatori_v_max(stato_compilazione& s, int32_t posizione, int32_t vas
   const int16_t b = velocita(vbs, vbd);
   const int16_t v_c = velocita(vcs, vcd);
   c->tipo = tipo_cella::indicatori_v_max;
-  s.occupa(cella_di(posizione), posizione, "indicatori di velocità massima");
+  s.occupa(cella_di_metro(posizione), posizione, "indicatori di velocità massima");
   c->valore_a = a;
   c->valore_b = b;
   c->valore_c = v_c;
@@ -130,24 +123,24 @@ void memo_rallentamento(stato_compilazione& s, int32_t x, int32_t v, int32_t l, 
 
   cella* w = nullptr;
   if (con_avviso) {
-    w = cella_libera(s, cella_di(int64_t{x} - kDistanzaAvviso), x, kAvvisoOccupato);
+    w = cella_libera(s, cella_di_metro(int64_t{x} - kDistanzaAvviso), x, codice::avviso_cella_occupata);
     if (w == nullptr) return;
   }
-  cella* ini = cella_libera(s, cella_di(x), x, kInizioOccupato);
+  cella* ini = cella_libera(s, cella_di_metro(x), x, codice::inizio_cella_occupato);
   if (ini == nullptr) return;
-  cella* e = cella_libera(s, cella_di(int64_t{x} + l), x, kFineOccupata);
+  cella* e = cella_libera(s, cella_di_metro(int64_t{x} + l), x, codice::fine_cella_occupata);
   if (e == nullptr) return;
 
   // The order matters when cells coincide: with ini and e the same cell the
   // start wins.
-  s.occupa(cella_di(int64_t{x} + l), x, "fine del rallentamento");
-  s.occupa(cella_di(x), x, "inizio del rallentamento");
+  s.occupa(cella_di_metro(int64_t{x} + l), x, "fine del rallentamento");
+  s.occupa(cella_di_metro(x), x, "inizio del rallentamento");
   e->tipo = tipo_cella::fine_rallentamento;
   if (d_v != 0) e->valore_b = basso16(d_v);
   ini->tipo = tipo_cella::inizio_rallentamento;
   if (d_v != 0) ini->valore_b = basso16(d_v);
   if (con_avviso) {
-    s.occupa(cella_di(int64_t{x} - kDistanzaAvviso), x, "avviso del rallentamento");
+    s.occupa(cella_di_metro(int64_t{x} - kDistanzaAvviso), x, "avviso del rallentamento");
     w->tipo = tipo_cella::avviso_rallentamento;
     if (d_v != 0) w->valore_b = basso16(d_v);
     w->valore_a = basso16(v);
@@ -158,9 +151,9 @@ void memo_rallentamento(stato_compilazione& s, int32_t x, int32_t v, int32_t l, 
   e->valore_c = basso16(f_tt);
 
   if (f_ta == 0 || !con_avviso) return;
-  const int64_t k = arrotonda_intero(static_cast<double>(int64_t{x} - kDistanzaAvviso) / 50);
+  const int64_t k = arrotonda_intero(celle_di_metri(static_cast<double>(int64_t{x} - kDistanzaAvviso)));
   for (int64_t i = 0; i < 4; ++i)
-    if (cella_libera(s, k - i, x, kApproccioOccupato) == nullptr) return;
+    if (cella_libera(s, k - i, x, codice::approccio_cella_occupata) == nullptr) return;
   for (int64_t i = 0; i < 4; ++i) {
     cella& c = s.griglia_celle[static_cast<size_t>(k - i)];
     s.occupa(k - i, x, "cella prima dell'avviso del rallentamento");
@@ -173,8 +166,8 @@ void memo_rallentamento(stato_compilazione& s, int32_t x, int32_t v, int32_t l, 
 void memo_segnale(stato_compilazione& s, int32_t posizione, int32_t sx, int32_t s1, int32_t s2, int32_t s3,
                   int32_t rapp, int32_t dx, int32_t d1, int32_t d2, int32_t d3, int32_t tempo) {
   richiedi_griglia(s, "memo_segnale");
-  const int64_t i = cella_di(posizione);
-  cella* c = cella_libera(s, i, posizione, kSegnaleOccupato);
+  const int64_t i = cella_di_metro(posizione);
+  cella* c = cella_libera(s, i, posizione, codice::segnale_cella_occupata);
   if (c == nullptr) return;
 
   s.occupa(i, posizione, "segnale");

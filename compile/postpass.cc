@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <optional>
 
+#include "base/griglia.h"
+#include "compile/codici.h"
+
 
 namespace binario {
 
@@ -51,13 +54,13 @@ class PostPass {
   void segna(int32_t k) {
     c(k).tipo = tipo_cella::abbattimento;
     c(k).valore_a = kCodicePostPass;
-    f_.occupa(k, k * 50, "punto di cambio codice");
+    f_.occupa(k, k * kMetriCella, "punto di cambio codice");
   }
 
   // Tools name the cell; the simulator's side keeps only code and metre.
   void errore(int32_t codice, int32_t k) {
     f_.imposta_errore(codice);
-    f_.imposta_posizione(k * 50);
+    f_.imposta_posizione(k * kMetriCella);
     f_.errori.back().cella = k;
     // The slowdown the rule was working for, whose warning or start cell
     // the walk stands on; the blocked cell itself is `k`.
@@ -80,7 +83,7 @@ class PostPass {
       } else if (c(d - 2).tipo == tipo_cella::abbattimento) {
         abbassa(d - 2);
       } else {
-        errore(11, d);
+        errore(codice::cambio_codice_davanti_segnale, d);
       }
     }
   }
@@ -103,7 +106,7 @@ class PostPass {
           segnata = true;
         }
       }
-      if (!segnata) errore(12, i);
+      if (!segnata) errore(codice::finestra_cambio_codice, i);
     }
   }
 
@@ -140,7 +143,7 @@ class PostPass {
       segna(m + 1);
       contatore = -1;
     } else {
-      errore(13, m);
+      errore(codice::cambio_codice_nel_rallentamento, m);
     }
   }
 
@@ -164,7 +167,7 @@ class PostPass {
     } else if (libera_(s - 2)) {
       segna(s - 2);
     } else {
-      errore(13, e);
+      errore(codice::cambio_codice_nel_rallentamento, e);
     }
   }
 

@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "sources/reader.h"
+#include "base/griglia.h"
 #include "base/nomi_file.h"
 #include "base/arrotonda.h"
 #include "base/memoria.h"
 #include "base/testo.h"
+#include "compile/codici.h"
 #include "compile/ordering.h"
 #include "compile/placement.h"
 #include "sources/campi.h"
@@ -56,8 +58,8 @@ void dettaglia(stato_compilazione& f, const lettore_campi& campi, size_t indice)
 }
 
 bool entro_griglia(stato_compilazione& f, const lettore_campi& campi, int32_t p, int32_t margine) {
-  if (static_cast<double>(f.numero_celle) >= (static_cast<double>(p) + margine) / 50.0) return true;
-  f.imposta_errore(15);
+  if (static_cast<double>(f.numero_celle) >= celle_di_metri(static_cast<double>(p) + margine)) return true;
+  f.imposta_errore(codice::fuori_griglia);
   f.imposta_posizione(p);
   f.errori.back().interrompe = true;
   dettaglia(f, campi, 1);
@@ -65,7 +67,7 @@ bool entro_griglia(stato_compilazione& f, const lettore_campi& campi, int32_t p,
 }
 
 esito fuori_tabella(stato_compilazione& f, int32_t p) {
-  f.imposta_errore(15);
+  f.imposta_errore(codice::fuori_griglia);
   f.imposta_posizione(p);
   f.errori.back().interrompe = true;
   return esito::fine_lettura;
@@ -186,9 +188,6 @@ namespace {
 constexpr int32_t kLunghezzaMassima = 1000000;
 constexpr int32_t kUltimoMetroCurve = 1000000;
 
-// Multiples of 50 in the sense of the integer remainder: -100 is one.
-bool multiplo(int32_t v, int32_t di) { return v % di == 0; }
-
 // The reading of the line description file, from the search for
 // "[generale]" to the finishing of the profiles.
 class lettura_linea {
@@ -211,7 +210,7 @@ class lettura_linea {
     while (true) {
       f_.riga_corrente = campi_.leggi_testo();
       if (campi_.fine()) {
-        interrompi(f_, percorso_, 102);
+        interrompi(f_, percorso_, codice::generale_mancante);
         return false;
       }
       if (contiene(f_.riga_corrente, "[generale]", kQualsiasi)) return true;
@@ -275,12 +274,12 @@ class lettura_linea {
     const int32_t l = campi_.leggi_long();
     f_.voci[slot_voce::convoglio].fine_zona = l;
     if (l > kLunghezzaMassima) {
-      interrompi(f_, percorso_, 1);
+      interrompi(f_, percorso_, codice::lunghezza_eccessiva);
       dettaglia(f_, campi_, 1);
       return esito::uscita;
     }
     const int32_t estesa = l + 7000;  // l is at most 1,000,000 here
-    const int64_t celle = arrotonda_intero(estesa / 50.0);
+    const int64_t celle = arrotonda_intero(celle_di_metri(estesa));
     // A grid with no cell at all cannot be made; a short one can.
     if (celle < 0) throw guasto_imprevisto("lunghezza percorso negativa");
     f_.lunghezza_estesa = estesa;
@@ -309,7 +308,7 @@ class lettura_linea {
     const size_t slot = static_cast<size_t>(&v - &f_.voci[81]);
     if (slot < f_.campi_progressive.size()) {
       f_.campi_progressive[slot].reset();
-      const size_t cattivo = v.inizio_zona % 50 != 0 ? 1 : (v.fine_zona % 50 != 0 ? 2 : 0);
+      const size_t cattivo = !multiplo_di_cella(v.inizio_zona) ? 1 : (!multiplo_di_cella(v.fine_zona) ? 2 : 0);
       if (cattivo != 0) {
         const lettore_campi::posizione_campo& p = campi_.campo(cattivo);
         f_.campi_progressive[slot] = campo_sorgente{p.riga, p.colonna, p.fine_colonna, static_cast<int>(cattivo), p.testo};
@@ -321,14 +320,14 @@ class lettura_linea {
     voce& v = f_.voci[slot_voce::treno];
     v.inizio_zona = campi_.leggi_long();
     v.fine_zona = campi_.leggi_long();
-    if (!multiplo(v.inizio_zona, 50)) return termina(3, {}, 1);
-    if (!multiplo(v.fine_zona, 50)) return termina(4, {}, 2);
+    if (!multiplo_di_cella(v.inizio_zona)) return termina(codice::ripetizione_inizio_non_multiplo, {}, 1);
+    if (!multiplo_di_cella(v.fine_zona)) return termina(codice::ripetizione_fine_non_multipla, {}, 2);
     if (contiene(campo, "4", kQualsiasi))
       v.posizione = 4;
     else if (contiene(campo, "9", kQualsiasi))
       v.posizione = 9;
     else
-      return termina(5, {}, 0);
+      return termina(codice::ripetizione_senza_codici, {}, 0);
     if (v.fine_zona == 0) v.posizione = 0;
     return esito::avanti;
   }
@@ -391,7 +390,7 @@ class lettura_linea {
       avvisa(f_, campi_, 2, "valore-avvolto",
              "la pendenza " + std::to_string(g) + " non sta nella sua colonna (da -100 a 155): vi diventa " +
                  std::to_string(static_cast<int>(byte_basso(int64_t{g} + 100)) - 100));
-    const int64_t c = arrotonda_intero(p / 50.0);
+    const int64_t c = arrotonda_intero(celle_di_metri(p));
     if (c > 0) pendenza_fino_a(c);
     f_.pendenza_corrente = g;
     return esito::avanti;
@@ -412,11 +411,11 @@ class lettura_linea {
         break;
       }
     }
-    if (!trovata) return termina(103, {}, 0);
+    if (!trovata) return termina(codice::curva_senza_curvatura, {}, 0);
     if (contiene(campo, "s", kQualsiasi)) k = -k;
     f_.curvatura = k;
-    if (!passi_fino_a(p, 0)) return termina(103);
-    if (!passi_fino_a(int64_t{p} + d, f_.curvatura)) return termina(103);
+    if (!passi_fino_a(p, 0)) return termina(codice::curva_senza_curvatura);
+    if (!passi_fino_a(int64_t{p} + d, f_.curvatura)) return termina(codice::curva_senza_curvatura);
     return esito::avanti;
   }
 
@@ -466,11 +465,11 @@ class lettura_linea {
     const int32_t p = campi_.leggi_long();
     f_.riga_corrente = campi_.leggi_testo();
     if (!entro_griglia(f_, campi_, p, 100)) return esito::fine_lettura;
-    const int64_t c = arrotonda_intero(p / 50.0 + 1);
+    const int64_t c = cella_di_metro(p);
     if (c < 0) return fuori_tabella(f_, p);
     cella& x = f_.cella_at(c);
     if (!libera(x)) {
-      termina(6, p, 1);
+      termina(codice::cartello_cella_occupata, p, 1);
       f_.errori.back().altro = f_.occupante_di(c);
       return esito::uscita;
     }
@@ -518,7 +517,7 @@ void guasto(stato_compilazione& f) {
   } catch (...) {
     // The failure is already being recorded; a clean-up that fails too adds nothing.
   }
-  f.imposta_errore(25);
+  f.imposta_errore(codice::valore_illeggibile);
   f.lettura_interrotta = true;
   f.errori.back().interrompe = true;
 }
@@ -543,7 +542,7 @@ void memorizza_dati(stato_compilazione& s) {
     s.voci[slot_voce::treno].nome = lettura::nome_voce(s.numero_treno);
     const std::string linea = s.percorso(nome_descrizione_linea(s.nome_linea));
     if (!s.fs.exists(linea)) {
-      s.imposta_errore(101);
+      s.imposta_errore(codice::linea_mancante);
       s.lettura_interrotta = true;
       return;
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/form1.h"
+#include "base/griglia.h"
 #include "base/reale.h"
 #include "sources/campi.h"
 #include "tools/messaggi.h"
@@ -160,7 +161,7 @@ class controllo {
       return false;
     }
     const std::string_view tipo = k.tipo;
-    if (tipo.find("multiplo di 50") != std::string_view::npos && static_cast<int64_t>(x) % 50 != 0 &&
+    if (tipo.find("multiplo di 50") != std::string_view::npos && !multiplo_di_cella(static_cast<int64_t>(x)) &&
         v.chiave == "stazione")
       errore(8, c, "stazione-non-multipla", nome + q + " non è multiplo di 50");
     if (tipo.find("multiplo di 100") != std::string_view::npos && static_cast<int64_t>(x) % 100 != 0)
