@@ -91,7 +91,8 @@ class ManualeDaiProgrammi : public CartellaTemporanea {
     const fs::path prova = radice_ / "completa.sh";
     scrivi(prova,
            "source \"$1\"\n"
-           "read -ra COMP_WORDS <<<\"$2\"; COMP_WORDS+=(\"\"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
+           "read -ra COMP_WORDS <<<\"$2\"; [[ $2 == *' ' ]] && COMP_WORDS+=(\"\")\n"
+           "COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
            "f=$(complete -p binario | sed -n 's/.* -F \\([^ ]*\\) binario$/\\1/p')\n"
            "\"$f\"; printf '%s\\n' \"${COMPREPLY[@]}\"\n");
     const esito_processo e = esegui("/bin/bash", {prova.string(), script.string(), "binario " + parole});
