@@ -81,7 +81,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Binario")
 set(CPACK_PACKAGE_CONTACT "Squadra di Binario <binario@example.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "scenari per il simulatore di guida: genera e lo strumento per gli autori binario")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "genera scrive i dati dello scenario incorporato; binario compila i testi di descrizione di un autore "
     "con diagnostiche riga per riga, esporta il modello, decodifica i file binari, mostra la linea in una "
     "pagina HTML e fa da server per l'editor.")
