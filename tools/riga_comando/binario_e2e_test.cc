@@ -61,7 +61,7 @@ TEST_F(BinarioRigaDiComando, AiutoVersioneEUsoSbagliato) {
     std::string in_err;  // found in standard error
   };
   const std::vector<Caso> casi = {
-      {{"--version"}, 0, "binario 0.1.0\n", ""},
+      {{"--version"}, 0, "binario 0.1.0 (commit ", ""},
       {{"--help"}, 0, "compile", ""},
       {{"export", "--help"}, 0, "--documents", ""},
       {{"compile", "--help"}, 0, "--no-plan", ""},

@@ -16,6 +16,7 @@
 #include <CLI/CLI.hpp>
 
 #include "base/filesystem.h"
+#include "base/versione.h"
 #include "tools/diagnostica/compila.h"
 #include "compile/decodifica.h"
 #include "tools/pagina/dump.h"
@@ -29,9 +30,7 @@
 #include "tools/riga_comando/serve_cli.h"
 #include "tools/lsp/lsp.h"
 
-#ifndef BINARIO_VERSIONE
-#define BINARIO_VERSIONE "sconosciuta"
-#endif
+#include "tools/riga_comando/manuale.h"
 
 namespace binario {
 
@@ -233,7 +232,7 @@ int esegui_comando(int argc, const char* const* argv, std::ostream& out, std::os
   CLI::App app{"Compila e controlla gli scenari del simulatore: esporta il modello incorporato, compila i "
                "testi di descrizione di un autore con diagnostiche riga per riga, decodifica i file binari.",
                "binario"};
-  app.set_version_flag("--version", std::string("binario ") + BINARIO_VERSIONE);
+  app.set_version_flag("--version", std::string("binario ") + versione());
   app.require_subcommand(1);
   opzioni o;
 
@@ -285,6 +284,7 @@ int esegui_comando(int argc, const char* const* argv, std::ostream& out, std::os
   const comando_vista vista = registra_vista(app);
   const auto dal_vivo = registra_dal_vivo(app, *compila_cmd, out, err);
   CLI::App* lsp_cmd = aggiungi_comando_lsp(app);
+  const auto manuale = registra_manuale(app, out);
 
   try {
     app.parse(argc, argv);
@@ -294,6 +294,7 @@ int esegui_comando(int argc, const char* const* argv, std::ostream& out, std::os
     return stato;
   }
   if (auto stato = dal_vivo()) return *stato;
+  if (auto stato = manuale()) return *stato;
   if (esporta_cmd->parsed()) return comando_export(o, out, err);
   if (compila_cmd->parsed()) return comando_compile(o, true, out, err);
   if (controlla_cmd->parsed()) return comando_compile(o, false, out, err);
