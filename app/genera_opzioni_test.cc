@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/processo_test.h"
+#include "testing/processo.h"
 
 namespace binario::test {
 namespace {
