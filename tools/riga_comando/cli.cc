@@ -82,6 +82,8 @@ riga_comando::riga_comando()
   for (const std::unique_ptr<comando>& c : comandi) {
     sotto.push_back(c->registra(*app));
     sotto.back()->group("Comandi");
+    // A subcommand takes its help flag before its parent's option group.
+    if (CLI::Option* aiuto = sotto.back()->get_help_ptr()) aiuto->group("Opzioni");
   }
 }
 

@@ -3,6 +3,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 
@@ -29,6 +30,21 @@ class formattatore_italiano final : public CLI::Formatter {
     label("Excludes", "Esclude");
     label("Env", "Variabile");
     column_width(34);
+  }
+
+  // A checked option's type name carries the check's own words
+  // ("TEXT:{a,b}", "INT in [0 - 65535]"), which no label reaches.
+  std::string make_option_opts(const CLI::Option* opt) const override {
+    static const std::pair<std::regex, const char*> kParole[] = {
+        {std::regex("\\bTEXT\\b"), "TESTO"},
+        {std::regex("\\bUINT\\b"), "NATURALE"},
+        {std::regex("\\bINT\\b"), "INTERO"},
+        {std::regex("\\bFLOAT\\b"), "NUMERO"},
+        {std::regex(" in \\[(\\S+) - (\\S+)\\]"), " tra $1 e $2"},
+    };
+    std::string testo = CLI::Formatter::make_option_opts(opt);
+    for (const auto& [modello, italiano] : kParole) testo = std::regex_replace(testo, modello, italiano);
+    return testo;
   }
 };
 
@@ -76,8 +92,8 @@ std::string messaggio_errore_riga(const CLI::Error& e) {
 
 void in_italiano(CLI::App& app) {
   app.formatter(std::make_shared<formattatore_italiano>());
-  app.set_help_flag("-h,--aiuto,--help", "Stampa questo aiuto ed esce");
   app.option_defaults()->group("Opzioni");
+  app.set_help_flag("-h,--aiuto,--help", "Stampa questo aiuto ed esce");
   app.failure_message(su_errore);
 }
 

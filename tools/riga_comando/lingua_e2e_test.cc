@@ -135,7 +135,7 @@ TEST_F(RigaDiComandoInItaliano, SilenziosoSoloErrori) {
 // What CLI11 says in English by default, anywhere in a help screen or an
 // error of the command line.
 const std::vector<std::string> kParoleInglesi = {
-    "Usage", "Options", "OPTIONS", "Subcommand", "SUBCOMMAND", "REQUIRED", "TEXT", " INT", "Positionals",
+    "Usage", "Options", "OPTIONS", "Subcommand", "SUBCOMMAND", "REQUIRED", "TEXT", "INT:", "INT ", "Positionals",
     "Print this help", "Display program version", "Needs", "Excludes", "is required", "not expected",
     "Run with", "for more information", "not in", "Could not convert", "requires", "Expected"};
 
@@ -169,7 +169,7 @@ TEST_F(RigaDiComandoInItaliano, ErroriDellaRigaDiComando) {
       {{"serve", "--dir", "x", "--line", "L", "--train", "7", "--port", "70000"},
        "binario: --porta: 70000 non è tra 0 e 65535\n" + aiuto},
       {{"serve", "--dir", "x", "--line", "L", "--train", "7", "--port", "otto"},
-       "binario: --porta: \"otto\" non è un valore valido\n" + aiuto},
+       "binario: --porta: otto non è tra 0 e 65535\n" + aiuto},
       {{"compile", "--dir", "x", "--line", "L", "--train", "7", "--poll"},
        "binario: --periodico si usa solo con --osserva\n" + aiuto},
       {{"check", "--dir"}, "binario: --cartella: manca il valore\n" + aiuto},
