@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -25,7 +26,7 @@ namespace binario {
 
 namespace {
 
-constexpr char kSeparatore = '/';
+constexpr char kSeparatore = static_cast<char>(std::filesystem::path::preferred_separator);
 
 struct sorgente {
   std::string percorso;
@@ -309,84 +310,6 @@ void raccogli(const Form1& form, const contesto& c, esito_compilazione& esito) {
   if (form.avvisi_tralasciati > 0) esito.troncato = true;
 }
 
-std::string nota_interruzione(const diagnostica& d, const std::string& percorso_linea) {
-  if (d.file == percorso_linea && d.codice != 15)
-    return "la lettura si è fermata a questo errore: le righe seguenti e il file del servizio non entrano nei file "
-           "binari; quel che vi si trova ancora è segnato \"dopo l'arresto\"";
-  return "la lettura del file si è fermata a questo errore: le righe seguenti non entrano nei file binari; quel che "
-         "vi si trova ancora è segnato \"dopo l'arresto\"";
-}
-
-std::string plurale(size_t n, const char* uno, const char* molti, const char* nessuno) {
-  if (n == 0) return nessuno;
-  return std::to_string(n) + " " + (n == 1 ? uno : molti);
-}
-
-std::string luogo(const std::string& file, int riga, std::optional<int> colonna = std::nullopt) {
-  if (file.empty()) return "binario";
-  if (riga <= 0) return file;
-  return file + ":" + std::to_string(riga) + (colonna ? ":" + std::to_string(*colonna) : "");
-}
-
-// A control byte in an echoed line would reach the terminal as a command.
-std::string visibile(std::string_view testo) {
-  std::string out;
-  for (unsigned char ch : testo) {
-    if ((ch < 0x20 && ch != '\t') || ch == 0x7F) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\x";
-      out += kHex[ch >> 4];
-      out += kHex[ch & 0xF];
-    } else {
-      out += static_cast<char>(ch);
-    }
-  }
-  return out;
-}
-
-// The marker line under an echoed source line: blanks (tabs kept, so that
-// it lines up) to the field, then a caret and tildes along it. The echo is
-// UTF-8 of a Windows-1252 line, one character per source byte; an escaped
-// control byte shows four wide.
-std::string segno_sotto(const std::string& sorgente, int colonna, int fine_colonna) {
-  std::string segno;
-  size_t carattere = 0;  // index of the source byte being passed
-  size_t lungo = 0;
-  for (size_t i = 0; i < sorgente.size(); ++i) {
-    const unsigned char ch = static_cast<unsigned char>(sorgente[i]);
-    if ((ch & 0xC0) == 0x80) continue;  // a UTF-8 continuation: same character
-    ++carattere;
-    const size_t larghezza = ((ch < 0x20 && ch != '\t') || ch == 0x7F) ? 4 : 1;
-    if (carattere < static_cast<size_t>(colonna)) {
-      segno += ch == '\t' ? std::string(1, '\t') : std::string(larghezza, ' ');
-    } else if (carattere < static_cast<size_t>(fine_colonna)) {
-      lungo += larghezza;
-    }
-  }
-  segno += '^';
-  if (lungo > 1) segno += std::string(lungo - 1, '~');
-  return segno;
-}
-
-void eco(std::string& out, int riga, const std::string& sorgente, const dettagli_diagnostica& d) {
-  if (riga <= 0 || sorgente.empty()) return;
-  const std::string numero = std::to_string(riga);
-  out += "    " + numero + " | " + visibile(sorgente) + "\n";
-  if (!d.colonna) return;
-  out += "    " + std::string(numero.size(), ' ') + " | " +
-         segno_sotto(sorgente, *d.colonna, d.fine_colonna.value_or(*d.colonna + 1)) + "\n";
-}
-
-std::optional<std::string> testo_o_null(const std::string& s) {
-  if (s.empty()) return std::nullopt;
-  return s;
-}
-
-template <typename T>
-nlohmann::ordered_json o_null(const std::optional<T>& v) {
-  return v ? nlohmann::ordered_json(*v) : nlohmann::ordered_json(nullptr);
-}
-
 righe_testo righe_di(const sorgente& s, testo_descrizione t) {
   righe_testo out{s.percorso, t, {}};
   for (int n = 1; n <= static_cast<int>(s.inizi.size()); ++n) out.righe.push_back(s.grezza(n));
@@ -474,25 +397,48 @@ std::optional<std::string> identita_rifiutata(const richiesta_compilazione& r) {
 
 }  // namespace
 
+namespace {
+
+// The directory as the author typed it, less the separators it ends with, so
+// that no name in it shows a doubled one ("linea4/" names "linea4/X.txt").
+std::string cartella_come_scritta(std::string cartella) {
+  while (cartella.size() > 1 && (cartella.back() == '/' || cartella.back() == kSeparatore)) cartella.pop_back();
+  return cartella;
+}
+
+std::string unisci(const std::string& cartella, const std::string& nome) {
+  if (cartella.empty()) return kSeparatore + nome;
+  const auto u8 = [](const std::string& s) { return std::filesystem::path(std::u8string(s.begin(), s.end())); };
+  const std::u8string p = (u8(cartella) / u8(nome)).u8string();
+  return std::string(p.begin(), p.end());
+}
+
+}  // namespace
+
+std::string percorso_in(const std::string& cartella, const std::string& nome) {
+  return unisci(cartella_come_scritta(cartella), nome);
+}
+
 esito_compilazione compila(FileSystem& disco, const richiesta_compilazione& r) {
   esito_compilazione esito;
   if (auto motivo = identita_rifiutata(r)) {
-    esito.guasto = *motivo;
+    esito.guasto = causa_guasto::rifiuto(*motivo);
     return esito;
   }
   std::unique_ptr<BloccoCartella> blocco;
   if (Status st = disco.lock_directory(r.cartella, r.attesa_ms, &blocco); !st.is_ok()) {
-    esito.guasto = st.to_string();
+    esito.guasto = causa_guasto::di_file(std::move(st));
     return esito;
   }
-  const std::string base = r.cartella + kSeparatore;
-  sorgente linea{base + nome_descrizione_linea(r.linea), nullptr, {}};
-  sorgente servizio{base + nome_descrizione_servizio(r.linea, r.treno), nullptr, {}};
+  const std::string cartella = cartella_come_scritta(r.cartella);
+  const std::string base = unisci(cartella, "");
+  sorgente linea{unisci(cartella, nome_descrizione_linea(r.linea)), nullptr, {}};
+  sorgente servizio{unisci(cartella, nome_descrizione_servizio(r.linea, r.treno)), nullptr, {}};
   esito.file_linea = linea.percorso;
   for (sorgente* s : {&linea, &servizio}) {
     Status st = leggi_sorgente(disco, *s);
     if (!st.is_ok()) {
-      esito.guasto = st.to_string();
+      esito.guasto = causa_guasto::di_file(std::move(st));
       return esito;
     }
     s->indicizza();
@@ -505,17 +451,17 @@ esito_compilazione compila(FileSystem& disco, const richiesta_compilazione& r) {
 
   // Records and codes take the identity in Windows-1252; Form1 turns file
   // names back into the UTF-8 the author typed.
-  Form1 form(fs, {identita_cp1252(r.linea), identita_cp1252(r.treno), r.cartella, kSeparatore});
+  Form1 form(fs, {identita_cp1252(r.linea), identita_cp1252(r.treno), cartella, kSeparatore});
   Status st;
   try {
     st = form.memorizza_percorso(r.tracciato ? 1 : 0);
   } catch (const std::exception& e) {
     // memorizza_percorso contains its own failures; one that escapes is a
     // fault of the compile, reported rather than allowed to end the tool.
-    esito.guasto = std::string("errore interno della compilazione: ") + e.what();
+    esito.guasto = causa_guasto::rifiuto(std::string("errore interno della compilazione: ") + e.what());
   }
   if (st.is_fatale()) esito.fatale = st.numero();
-  else if (!st.is_ok()) esito.guasto = st.to_string();
+  else if (!st.is_ok()) esito.guasto = causa_guasto::di_file(std::move(st));
 
   raccogli(form, contesto{linea, servizio}, esito);
   controlla_il_resto(linea, servizio, lunghezza_letta(form), esito);
@@ -530,129 +476,6 @@ int stato_uscita(const esito_compilazione& esito) {
   if (esito.guasto) return 2;
   if (esito.fatale) return 3;
   return esito.codice_errore != 0 || !esito.errori.empty() ? 1 : 0;
-}
-
-namespace {
-
-void scrivi_note(std::string& out, const dettagli_diagnostica& d) {
-  for (const nota_correlata& n : d.correlati)
-    out += luogo(n.file, n.riga, n.colonna) + ": nota: " + n.messaggio + "\n";
-  if (!d.suggerimento) return;
-  // A suggestion that is itself a quoted text is shown as it is to be typed.
-  const std::string s = visibile(*d.suggerimento);
-  out += "    suggerimento: scrivi " + (s.starts_with('"') ? s : "\"" + s + "\"") + "\n";
-}
-
-}  // namespace
-
-std::string testo_diagnostica(const esito_compilazione& esito) {
-  std::string out;
-  for (const avviso& a : esito.avvisi) {
-    out += luogo(a.file, a.riga, a.colonna) + ": avviso: " + visibile(a.messaggio) + "\n";
-    eco(out, a.riga, a.sorgente, a);
-    scrivi_note(out, a);
-  }
-  for (const diagnostica& d : esito.errori) {
-    out += luogo(d.file, d.riga, d.riga > 0 ? d.colonna : std::nullopt) + ": errore " + std::to_string(d.codice);
-    if (d.cella)
-      out += " alla cella " + std::to_string(*d.cella) + (d.posizione ? " (metro " + std::to_string(*d.posizione) + ")" : "");
-    else if (d.posizione)
-      out += " al metro " + std::to_string(*d.posizione);
-    out += ": " + visibile(d.messaggio);
-    if (d.finale) out += " [resta in codice_errore]";
-    if (d.dopo_arresto) out += " [trovato dopo l'arresto della lettura: i file binari non ne tengono conto]";
-    out += "\n";
-    eco(out, d.riga, d.sorgente, d);
-    scrivi_note(out, d);
-    if (d.interrompe && d.riga > 0) out += luogo(d.file, d.riga) + ": nota: " + nota_interruzione(d, esito.file_linea) + "\n";
-  }
-  if (esito.fatale)
-    out += "binario: errore " + std::to_string(*esito.fatale) + ": " + std::string(messaggio_errore(*esito.fatale)) + "\n";
-  if (esito.guasto) out += "binario: " + *esito.guasto + "\n";
-
-  out += "binario: ";
-  if (esito.guasto) out += "compilazione interrotta da un errore di file; ";
-  out += plurale(esito.errori.size(), "errore", "errori", "nessun errore") + ", " +
-         plurale(esito.avvisi.size(), "avviso", "avvisi", "nessun avviso");
-  if (esito.troncato)
-    out += " (troppi: se ne mostrano al più " + std::to_string(kMassimoAvvisi) +
-           " per tipo, gli altri non sono stati cercati o tenuti)";
-  if (esito.codice_errore != 0)
-    out += "; codice_errore " + std::to_string(esito.codice_errore) + ", posizione_errore " +
-           std::to_string(esito.posizione_errore);
-  if (esito.file_scritti.empty()) {
-    out += "; nessun file binario scritto";
-  } else {
-    out += "; scritti:";
-    for (const std::string& f : esito.file_scritti) out += " " + f;
-  }
-  return out + "\n";
-}
-
-namespace {
-
-void aggiungi_dettagli(nlohmann::ordered_json& j, const dettagli_diagnostica& d) {
-  j["column"] = o_null(d.colonna);
-  j["end_column"] = o_null(d.fine_colonna);
-  j["id"] = d.id;
-  nlohmann::ordered_json correlati = nlohmann::ordered_json::array();
-  for (const nota_correlata& n : d.correlati)
-    correlati.push_back({{"file", o_null(testo_o_null(n.file))},
-                         {"line", n.riga > 0 ? nlohmann::ordered_json(n.riga) : nlohmann::ordered_json(nullptr)},
-                         {"column", o_null(n.colonna)},
-                         {"message", n.messaggio}});
-  j["related"] = correlati;
-  j["suggestion"] = o_null(d.suggerimento);
-  j["after_stop"] = d.dopo_arresto;
-}
-
-}  // namespace
-
-nlohmann::ordered_json json_compilazione(const esito_compilazione& esito) {
-  nlohmann::ordered_json errori = nlohmann::ordered_json::array();
-  const diagnostica* finale = nullptr;
-  for (const diagnostica& d : esito.errori) {
-    if (d.finale) finale = &d;
-    errori.push_back({{"code", d.codice},
-                      {"position", o_null(d.posizione)},
-                      {"cell", o_null(d.cella)},
-                      {"file", o_null(testo_o_null(d.file))},
-                      {"line", d.riga > 0 ? nlohmann::ordered_json(d.riga) : nlohmann::ordered_json(nullptr)},
-                      {"source", o_null(testo_o_null(d.sorgente))},
-                      {"message", d.messaggio},
-                      {"final", d.finale},
-                      {"stopped_reading", d.interrompe}});
-    aggiungi_dettagli(errori.back(), d);
-  }
-  nlohmann::ordered_json avvisi = nlohmann::ordered_json::array();
-  for (const avviso& a : esito.avvisi)
-    avvisi.push_back({{"file", o_null(testo_o_null(a.file))},
-                      {"line", a.riga > 0 ? nlohmann::ordered_json(a.riga) : nlohmann::ordered_json(nullptr)},
-                      {"field", a.campi.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(a.campi.front())},
-                      {"fields", a.campi},
-                      {"source", o_null(testo_o_null(a.sorgente))},
-                      {"message", a.messaggio}});
-  for (size_t i = 0; i < esito.avvisi.size(); ++i) aggiungi_dettagli(avvisi[i], esito.avvisi[i]);
-
-  nlohmann::ordered_json riga = nullptr;
-  std::string messaggio;
-  if (esito.fatale) {
-    messaggio = std::string(messaggio_errore(*esito.fatale));
-  } else if (finale != nullptr) {
-    messaggio = finale->messaggio;
-    if (finale->riga > 0) riga = finale->riga;
-  }
-  return {{"codice_errore", esito.codice_errore},
-          {"posizione_errore", esito.posizione_errore},
-          {"fatal", esito.fatale ? nlohmann::ordered_json(std::to_string(*esito.fatale)) : nlohmann::ordered_json(nullptr)},
-          {"line", riga},
-          {"message", messaggio},
-          {"reading_stopped", esito.lettura_interrotta},
-          {"errors", errori},
-          {"warnings", avvisi},
-          {"truncated", esito.troncato},
-          {"files", esito.file_scritti},
-          {"failure", o_null(esito.guasto)}};
 }
 
 }  // namespace binario

@@ -9,9 +9,8 @@ esito_compilazione compila_in_memoria(const std::string& cartella, const std::st
                                       const std::optional<std::string>& testo_linea,
                                       const std::optional<std::string>& testo_servizio, bool tracciato) {
   MemFileSystem memoria;
-  const std::string base = cartella + "/";
-  if (testo_linea) memoria.files()[base + nome_descrizione_linea(linea)] = *testo_linea;
-  if (testo_servizio) memoria.files()[base + nome_descrizione_servizio(linea, treno)] = *testo_servizio;
+  if (testo_linea) memoria.files()[percorso_in(cartella, nome_descrizione_linea(linea))] = *testo_linea;
+  if (testo_servizio) memoria.files()[percorso_in(cartella, nome_descrizione_servizio(linea, treno))] = *testo_servizio;
   esito_compilazione esito = compila(memoria, {cartella, linea, treno, tracciato});
   // Written only into `memoria`: reporting them would tell the author that
   // files exist which do not.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "sources/chiavi.h"
-#include "tools/diagnostica/compila.h"
+#include "tools/diagnostica/diagnostica.h"
 
 namespace binario {
 

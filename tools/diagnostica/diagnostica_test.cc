@@ -12,6 +12,8 @@
 #include "compile/codici.h"
 #include "sources/chiavi.h"
 #include "tools/diagnostica/compila.h"
+#include "tools/diagnostica/rendi_json.h"
+#include "tools/diagnostica/rendi_testo.h"
 #include "tools/diagnostica/spiega.h"
 
 namespace binario {
@@ -94,7 +96,7 @@ TEST(BinarioDiagnostica, TestoConColonnaEAccento) {
                    "       |              ^~~\n"),
             std::string::npos)
       << t;
-  EXPECT_NE(t.find("/d/Prova_7-.txt:14: nota: la cella è occupata da: segnale della riga 14 (metro 550)\n"),
+  EXPECT_NE(t.find("/d/Prova_7-.txt:14:1: nota: la cella è occupata da: segnale della riga 14 (metro 550)\n"),
             std::string::npos)
       << t;
 }

@@ -8,8 +8,6 @@
 #include <iostream>
 #include <sstream>
 
-#include <CLI/CLI.hpp>
-
 #include "base/nomi_file.h"
 #include "tools/diagnostica/compila_memoria.h"
 #include "tools/diagnostica/identita.h"
@@ -655,7 +653,7 @@ void server_lsp::ricompila(const std::string& uri) {
     std::string messaggio = "errore " + std::to_string(*esito.fatale) + ": " + std::string(messaggio_errore(*esito.fatale));
     pubblica(attivo, riga, dettagli_diagnostica{}, 1, *esito.fatale, messaggio, std::nullopt, std::nullopt);
   }
-  if (esito.guasto) pubblica(attivo, 0, dettagli_diagnostica{}, 1, "guasto", *esito.guasto, std::nullopt, std::nullopt);
+  if (esito.guasto) pubblica(attivo, 0, dettagli_diagnostica{}, 1, "guasto", esito.guasto->testo(), std::nullopt, std::nullopt);
 
   for (testo& x : t) {
     if (!x.byte) continue;
@@ -793,14 +791,6 @@ int esegui_lsp(std::istream& in, std::ostream& out) {
   while (auto corpo = leggi_messaggio(in))
     if (!server.gestisci(*corpo)) break;
   return server.stato_uscita();
-}
-
-CLI::App* aggiungi_comando_lsp(CLI::App& app) {
-  CLI::App* lsp = app.add_subcommand("lsp", "Server del Language Server Protocol per i testi di descrizione, su standard input e output");
-  lsp->footer(
-      "Per l'editor: diagnostiche mentre si scrive, descrizione delle chiavi, completamento, simboli e correzioni "
-      "rapide. Non scrive mai su disco. Configurazione per Neovim, VS Code e Helix in tools/README.md.");
-  return lsp;
 }
 
 }  // namespace binario

@@ -13,10 +13,6 @@
 
 #include "tools/diagnostica/compila.h"
 
-namespace CLI {
-class App;
-}
-
 namespace binario {
 
 // One framed message from `in`: its body, or nothing at the end of the input.
@@ -79,8 +75,5 @@ class server_lsp {
 
 // Serves `in` to `out` until `exit` or the end of the input; the exit status.
 int esegui_lsp(std::istream& in, std::ostream& out);
-
-// The `lsp` subcommand of binario.
-CLI::App* aggiungi_comando_lsp(CLI::App& app);
 
 }  // namespace binario

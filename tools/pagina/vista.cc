@@ -13,6 +13,7 @@
 #include "base/nomi_file.h"
 #include "compile/decodifica.h"
 #include "base/testo.h"
+#include "tools/diagnostica/rendi_json.h"
 #include "tools/pagina/vista_disegno.h"
 
 namespace binario {
@@ -88,11 +89,10 @@ std::string leggi(FileSystem& disco, const std::string& percorso) {
 // Decodes the files of `richiesta` from `disco`. Without a plan file the
 // page has no map; the header and grid are required.
 tabelle leggi_tabelle(FileSystem& disco, const richiesta_compilazione& r) {
-  const std::string base = r.cartella + "/";
   tabelle tab;
-  const std::string pv = base + nome_file_voci(r.linea, r.treno);
-  const std::string pg = base + nome_file_griglia(r.linea, r.treno);
-  const std::string pt = base + nome_file_tracciato(r.linea);
+  const std::string pv = percorso_in(r.cartella, nome_file_voci(r.linea, r.treno));
+  const std::string pg = percorso_in(r.cartella, nome_file_griglia(r.linea, r.treno));
+  const std::string pt = percorso_in(r.cartella, nome_file_tracciato(r.linea));
   auto decodifica = [](const std::string& percorso, auto&& f) {
     try {
       f();
@@ -324,14 +324,13 @@ json modello_da_testi(FileSystem& disco, const richiesta_compilazione& richiesta
   // files it writes stay there, to be read back like any compiled scenario.
   MemFileSystem memoria;
   esito_compilazione esito;
-  const std::string base = richiesta.cartella + "/";
   for (const std::string& nome : {nome_descrizione_linea(richiesta.linea),
                                   nome_descrizione_servizio(richiesta.linea, richiesta.treno)}) {
-    const std::string percorso = base + nome;
+    const std::string percorso = percorso_in(richiesta.cartella, nome);
     if (!disco.exists(percorso)) continue;
     std::string testo;
     Status s = disco.read_file(percorso, &testo);
-    if (!s.is_ok() && !esito.guasto) esito.guasto = s.to_string();
+    if (!s.is_ok() && !esito.guasto) esito.guasto = causa_guasto::di_file(std::move(s));
     memoria.files()[percorso] = std::move(testo);
   }
   if (!esito.guasto) esito = compila(memoria, richiesta);

@@ -66,10 +66,10 @@ TEST_F(BinarioRigaDiComando, AiutoVersioneEUsoSbagliato) {
       {{"export", "--help"}, 0, "--documents", ""},
       {{"compile", "--help"}, 0, "--no-plan", ""},
       {{"dump", "--help"}, 0, "--kind", ""},
-      {{}, 2, "", "subcommand"},
-      {{"compila"}, 2, "", "subcommand"},
-      {{"compile", "--dir", "x", "--line", "L"}, 2, "", "--train"},
-      {{"dump", "x.dat", "--kind", "voci"}, 2, "", "--kind"},
+      {{}, 2, "", "manca il comando"},
+      {{"compila"}, 2, "", "manca il comando"},
+      {{"compile", "--dir", "x", "--line", "L"}, 2, "", "--treno"},
+      {{"dump", "x.dat", "--kind", "testa"}, 2, "", "--tipo"},
       {{"dump", "x.txt"}, 2, "", "binario: x.txt: tipo di file sconosciuto dal nome"},
       {{"dump", (radice_ / "manca.dat").string()}, 2, "", "binario: Errore 53: File not found"},
   };
@@ -113,7 +113,7 @@ TEST_F(BinarioRigaDiComando, CheckExplainStrictEExport) {
   // An edited text is never overwritten without --force.
   const esito_processo di_nuovo = esegui(BINARIO_EXE, {"export", "--dir", d, "--line", "Nuova", "--train", "5"});
   EXPECT_EQ(di_nuovo.stato, 2);
-  EXPECT_NE(di_nuovo.err.find("--force"), std::string::npos) << di_nuovo.err;
+  EXPECT_NE(di_nuovo.err.find("--forza"), std::string::npos) << di_nuovo.err;
   EXPECT_EQ(leggi(a / "Nuova_5-.txt"), servizio);
   EXPECT_EQ(esegui(BINARIO_EXE, {"export", "--dir", d, "--line", "Nuova", "--train", "5", "--force"}).stato, 0);
 

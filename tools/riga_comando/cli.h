@@ -3,6 +3,12 @@
 // any arguments and streams.
 
 #include <iosfwd>
+#include <memory>
+#include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace binario {
 
@@ -11,6 +17,18 @@ inline constexpr int kUscitaOk = 0;
 inline constexpr int kUscitaErroriCompilazione = 1;  // the compile recorded an error
 inline constexpr int kUscitaUso = 2;                 // usage error or failed file operation
 inline constexpr int kUscitaControlliFinali = 3;     // 1250 or 1251: no binary file written
+
+class comando;
+
+// The whole command line with every subcommand added, for parsing and for
+// whatever is generated from its definitions (help, manual pages).
+struct riga_comando {
+  riga_comando();
+  ~riga_comando();
+  std::unique_ptr<CLI::App> app;
+  std::vector<std::unique_ptr<comando>> comandi;
+  std::vector<CLI::App*> sotto;  // each command's subcommand, in the same order
+};
 
 int esegui_binario(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 

@@ -209,8 +209,8 @@ TEST_F(BinarioCompila, LetturaInterrotta) {
             servizio + ":10:13: errore 8 al metro 3025: " + std::string(messaggio_errore(8)) + " [resta in codice_errore]\n" +
                 "    10 | stazione,   3025, 12,  300,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  10,  35,  0,  TORVELA\n" +
                 "       |             ^~~~\n" +
-                "    suggerimento: scrivi \"3050\"\n" +
-                servizio + ":10: nota: la lettura del file si è fermata a questo errore: le righe seguenti non " +
+                servizio + ":10:13: suggerimento: scrivi \"3050\"\n" +
+                servizio + ":10:13: nota: la lettura del file si è fermata a questo errore: le righe seguenti non " +
                 "entrano nei file binari; quel che vi si trova ancora è segnato \"dopo l'arresto\"\n" +
                 "binario: 1 errore, nessun avviso; codice_errore 8, posizione_errore 3025; scritti: Prova_linea.dat " +
                 "Prova_7.sim Prova_7.dat\n");
@@ -241,7 +241,7 @@ TEST_F(BinarioCompila, AvvisiPerCioCheIlLettoreSalta) {
     const std::string segno = c.colonna_e_segno.substr(c.colonna_e_segno.find('\n') + 1);
     EXPECT_EQ(e.err, linea + ":5:" + colonna + ": avviso: \"" + c.campi.front() + "\" " + std::string(c.messaggio) +
                          c.seguito + "\n" + "    5 | " + c.riga5 + "\n" + segno + "\n" +
-                         (c.seguito.empty() ? "" : "    suggerimento: scrivi \"pendenza\"\n") +
+                         (c.seguito.empty() ? "" : linea + ":5:1: suggerimento: scrivi \"pendenza\"\n") +
                          "binario: nessun errore, 1 avviso; scritti: Prova_linea.dat Prova_7.sim Prova_7.dat\n");
     const nlohmann::json j = nlohmann::json::parse(compila({"--json"}).out);
     ASSERT_EQ(j["warnings"].size(), 1u);

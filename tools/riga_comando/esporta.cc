@@ -52,13 +52,13 @@ esito_esportazione esporta(FileSystem& fs, const richiesta_esportazione& r) {
   // a text being replaced.
   std::unique_ptr<BloccoCartella> blocco;
   if (Status s = fs.lock_directory(r.cartella, kAttesaCartellaMs, &blocco); !s.is_ok()) {
-    esito.guasto = s.to_string();
+    esito.guasto = std::move(s);
     return esito;
   }
   for (const auto& [passo, nome] : passi_di(form, r.documenti)) {
     Status s = (form.*passo)();
     if (!s.is_ok()) {
-      esito.guasto = s.to_string();
+      esito.guasto = std::move(s);
       break;
     }
     esito.scritti.push_back(form.percorso(nome));

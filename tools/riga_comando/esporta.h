@@ -12,7 +12,7 @@ namespace binario {
 
 struct esito_esportazione {
   std::vector<std::string> scritti;  // paths, in the order written
-  std::optional<std::string> guasto; // the failed file operation that stopped it
+  std::optional<Status> guasto;  // the failed file operation that stopped it
 };
 
 struct richiesta_esportazione {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/nomi_file.h"
+#include "tools/diagnostica/rendi_json.h"
 #include "tools/server/osserva.h"
 #include "tools/pagina/vista.h"
 

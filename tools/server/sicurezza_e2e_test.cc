@@ -216,7 +216,7 @@ TEST_F(Sicurezza, CartellaOccupataOltreLAttesa) {
   r.attesa_ms = 100;
   const esito_compilazione e = compila(file_system_posix(), r);
   ASSERT_TRUE(e.guasto.has_value());
-  EXPECT_EQ(*e.guasto, "Errore 70: Permission denied: another run is writing in this directory; gave up after "
+  EXPECT_EQ(e.guasto->testo(), "Errore 70: Permission denied: another run is writing in this directory; gave up after "
                        "100 ms (" + dir.string() + ")");
   EXPECT_EQ(stato_uscita(e), 2);
   EXPECT_EQ(differenze(prima, contenuto(dir)), "");

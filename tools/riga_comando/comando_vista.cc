@@ -1,5 +1,4 @@
-#include "tools/riga_comando/vista_cli.h"
-
+// `binario view`: the page of one scenario, from its texts or its binary files.
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -11,15 +10,36 @@
 
 #include "base/filesystem.h"
 #include "base/scrittura.h"
-#include "tools/riga_comando/cli.h"
+#include "tools/diagnostica/compila.h"
 #include "tools/diagnostica/identita.h"
 #include "tools/pagina/vista.h"
+#include "tools/riga_comando/comando.h"
 
 namespace binario {
 
 namespace {
 
-struct opzioni_vista {
+class vista_cmd final : public comando {
+ public:
+  CLI::App* registra(CLI::App& app) override {
+    CLI::App* c = app.add_subcommand(
+        "view", "Scrive una pagina HTML con la mappa, il profilo, le tabelle e le diagnostiche della linea");
+    c->add_option("--cartella,--dir", cartella, "Cartella dei testi o dei file binari")->required();
+    c->add_option("--linea,--line", linea, "Identificativo della linea (ID)")->required();
+    c->add_option("--treno,--train", treno, "Numero del treno (NUM)")->required();
+    c->add_option("--uscita,--out", uscita, "File HTML da scrivere (predefinito DIR/ID_NUM.html)");
+    c->add_flag("--binari", binari,
+                "Costruisce la pagina dai tre file binari invece di compilare i testi (che possono mancare)");
+    c->footer(
+        "Senza --binari i testi sono compilati in memoria: nessun file binario viene scritto. La pagina non "
+        "carica nulla dalla rete. Uscita: 0 nessun errore; 1 errori di compilazione (mostrati nella pagina); 2 "
+        "errore d'uso o di file; 3 controllo finale fallito.");
+    return c;
+  }
+
+  int esegui(const flussi& f) override;
+
+ private:
   std::string cartella;
   std::string linea;
   std::string treno;
@@ -27,12 +47,10 @@ struct opzioni_vista {
   bool binari = false;
 };
 
-int uso(std::ostream& err, const std::string& messaggio) {
-  err << "binario: " << messaggio << '\n';
-  return kUscitaUso;
-}
-
-int esegui_vista(const opzioni_vista& o, std::ostream& out, std::ostream& err) {
+int vista_cmd::esegui(const flussi& f) {
+  const vista_cmd& o = *this;
+  std::ostream& out = f.out;
+  std::ostream& err = f.err;
   if (auto motivo = motivo_nome_rifiutato(o.linea)) return uso(err, "--line rifiutato: " + *motivo);
   if (auto motivo = motivo_nome_rifiutato(o.treno)) return uso(err, "--train rifiutato: " + *motivo);
   std::error_code ec;
@@ -46,7 +64,7 @@ int esegui_vista(const opzioni_vista& o, std::ostream& out, std::ostream& err) {
     return uso(err, e.what());
   }
   const std::string pagina = pagina_vista(modello, false);
-  const std::string percorso = o.uscita.empty() ? o.cartella + "/" + o.linea + "_" + o.treno + ".html" : o.uscita;
+  const std::string percorso = o.uscita.empty() ? percorso_in(o.cartella, o.linea + "_" + o.treno + ".html") : o.uscita;
   Status s = sostituisci_file(disco, percorso, [&](Scrittore& w) { w.bytes(pagina); });
   if (!s.is_ok()) return uso(err, percorso + ": " + s.to_string());
   out << percorso << '\n';
@@ -63,21 +81,6 @@ int esegui_vista(const opzioni_vista& o, std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-comando_vista registra_vista(CLI::App& app) {
-  auto o = std::make_shared<opzioni_vista>();
-  CLI::App* c = app.add_subcommand(
-      "view", "Scrive una pagina HTML con la mappa, il profilo, le tabelle e le diagnostiche della linea");
-  c->add_option("--dir", o->cartella, "Cartella dei testi o dei file binari")->required();
-  c->add_option("--line", o->linea, "Identificativo della linea (ID)")->required();
-  c->add_option("--train", o->treno, "Numero del treno (NUM)")->required();
-  c->add_option("--out", o->uscita, "File HTML da scrivere (predefinito DIR/ID_NUM.html)");
-  c->add_flag("--binari", o->binari,
-              "Costruisce la pagina dai tre file binari invece di compilare i testi (che possono mancare)");
-  c->footer(
-      "Senza --binari i testi sono compilati in memoria: nessun file binario viene scritto. La pagina non "
-      "carica nulla dalla rete. Uscita: 0 nessun errore; 1 errori di compilazione (mostrati nella pagina); 2 "
-      "errore d'uso o di file; 3 controllo finale fallito.");
-  return {c, [o](std::ostream& out, std::ostream& err) { return esegui_vista(*o, out, err); }};
-}
+std::unique_ptr<comando> comando_view() { return std::make_unique<vista_cmd>(); }
 
 }  // namespace binario

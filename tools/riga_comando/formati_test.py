@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+"""binario's machine-read outputs against their published shapes.
+
+Over every case of the author-mistake corpus (tools/testdata/errori):
+  - `check --json` validated against docs/schemi/compilazione.schema.json;
+  - `check --formato sarif` validated by the SARIF validator
+    (@microsoft/sarif-multitool), when scripts/setup has installed it;
+  - `check`'s text read into Neovim's quickfix list with the errorformat
+    given in tools/README.md, each entry's file, line, column and type
+    checked against the case's atteso.txt.
+Usage: formati_test.py BINARIO SOURCE_DIR. Exit 77 when jsonschema is missing.
+"""
+import json
+import os
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+try:
+    import jsonschema
+except ImportError:
+    print("python3-jsonschema non installato", file=sys.stderr)
+    sys.exit(77)
+
+BINARIO = sys.argv[1]
+SORGENTI = pathlib.Path(sys.argv[2])
+CORPUS = SORGENTI / "tools" / "testdata" / "errori"
+MULTITOOL = [
+    os.environ.get("BINARIO_SARIF_MULTITOOL", ""),
+    "/opt/binario-npm/node_modules/@microsoft/sarif-multitool-linux/Sarif.Multitool",
+]
+NVIM = "/usr/bin/nvim"
+TEMPO = 60
+
+guasti = []
+
+
+def guasto(caso, testo):
+    guasti.append(f"{caso}: {testo}")
+
+
+def esegui(args, **kw):
+    return subprocess.run([BINARIO] + args, capture_output=True, timeout=TEMPO, **kw)
+
+
+def leggi_schema(nome):
+    s = json.loads((SORGENTI / "docs" / "schemi" / nome).read_text(encoding="utf-8"))
+    jsonschema.Draft202012Validator.check_schema(s)
+    return s
+
+
+def schema(nome, *altri):
+    """A validator for docs/schemi/NOME, the schemas it refers to among `altri`."""
+    s = leggi_schema(nome)
+    negozio = {a["$id"]: a for a in map(leggi_schema, altri)}
+    return jsonschema.Draft202012Validator(s, resolver=jsonschema.RefResolver.from_schema(s, store=negozio))
+
+
+def modello_vista(radice, vista):
+    """The page's model of the template, from its binary files, against its schema."""
+    d = radice / "modello"
+    esegui(["export", "--dir", str(d), "--line", "Prova", "--train", "7"], check=True)
+    esegui(["compile", "--dir", str(d), "--line", "Prova", "--train", "7"], check=True)
+    m = json.loads(esegui(["dump", str(d / "Prova_7.sim"), "--riepilogo", "--json"], check=True).stdout)
+    for e in vista.iter_errors(m):
+        guasto("modello", "JSON della vista: " + e.message)
+
+
+def errorformat():
+    """The errorformat line of tools/README.md, as a user would copy it."""
+    testo = (SORGENTI / "tools" / "README.md").read_text(encoding="utf-8")
+    m = re.search(r"^set errorformat=.*$", testo, re.M)
+    if not m:
+        raise SystemExit("tools/README.md: nessuna riga 'set errorformat='")
+    return m.group(0)
+
+
+def attesi(caso):
+    """(type, file, line, column) of each diagnostic atteso.txt lists with a place."""
+    out = []
+    for riga in (CORPUS / caso / "atteso.txt").read_text(encoding="utf-8").splitlines():
+        parti = riga.split()
+        tipo = "E" if parti[0] == "errore" else "W"
+        luogo = parti[2] if parti[0] == "errore" else parti[1]
+        file, linea, colonna = luogo.rsplit(":", 2)
+        if int(linea) > 0:
+            out.append((tipo, file, int(linea), int(colonna)))
+    return out
+
+
+def quickfix(file_uscita, dir_lavoro, efm):
+    lua = dir_lavoro / "qf.lua"
+    risultato = dir_lavoro / "qf.json"
+    lua.write_text(
+        "vim.cmd(" + json.dumps(efm) + ")\n"
+        "vim.cmd('cgetfile ' .. vim.fn.fnameescape(" + json.dumps(str(file_uscita)) + "))\n"
+        "local voci = {}\n"
+        "for _, e in ipairs(vim.fn.getqflist()) do\n"
+        "  if e.valid == 1 then\n"
+        "    table.insert(voci, {file = vim.fn.bufname(e.bufnr), lnum = e.lnum, col = e.col, type = e.type})\n"
+        "  end\n"
+        "end\n"
+        "vim.fn.writefile({vim.fn.json_encode(voci)}, " + json.dumps(str(risultato)) + ")\n"
+        "vim.cmd('qa!')\n",
+        encoding="utf-8")
+    ambiente = dict(os.environ)
+    for v in ("XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"):
+        ambiente[v] = str(dir_lavoro)
+    subprocess.run([NVIM, "--headless", "--clean", "-c", "luafile " + str(lua)], cwd=dir_lavoro,
+                   env=ambiente, capture_output=True, timeout=TEMPO, check=True)
+    return json.loads(risultato.read_text(encoding="utf-8"))
+
+
+def sarif_valido(caso, percorso, dir_lavoro):
+    strumento = next((m for m in MULTITOOL if m and os.access(m, os.X_OK)), None)
+    if strumento is None:
+        return False
+    esito = dir_lavoro / "validazione.sarif"
+    subprocess.run([strumento, "validate", str(percorso), "--output", str(esito), "--log", "ForceOverwrite"],
+                   capture_output=True, timeout=TEMPO * 2, check=True)
+    for run in json.loads(esito.read_text(encoding="utf-8-sig"))["runs"]:
+        for r in run.get("results", []):
+            if r.get("level") == "error":
+                guasto(caso, "SARIF non valido: " + r["ruleId"] + " " + json.dumps(r["message"]))
+    return True
+
+
+def main():
+    compilazione = schema("compilazione.schema.json")
+    vista = schema("vista.schema.json", "compilazione.schema.json")
+    efm = errorformat()
+    sarif_validato = False
+    casi = sorted(p.name for p in CORPUS.iterdir() if (p / "atteso.txt").exists())
+    with tempfile.TemporaryDirectory() as radice:
+        radice = pathlib.Path(radice)
+        modello_vista(radice, vista)
+        for caso in casi:
+            d = radice / caso
+            shutil.copytree(CORPUS / caso, d)
+            comune = ["check", "--dir", str(d), "--line", "Prova", "--train", "7"]
+
+            j = json.loads(esegui(comune + ["--json"]).stdout)
+            for e in compilazione.iter_errors(j):
+                guasto(caso, "JSON: " + e.message)
+
+            sarif = esegui(comune + ["--formato", "sarif"]).stdout
+            percorso = radice / (caso + ".sarif")
+            percorso.write_bytes(sarif)
+            dati = json.loads(sarif)
+            risultati = dati["runs"][0]["results"]
+            if len(risultati) != len(j["errors"]) + len(j["warnings"]) + (1 if j["fatal"] else 0):
+                guasto(caso, "SARIF: %d risultati" % len(risultati))
+            sarif_validato |= sarif_valido(caso, percorso, radice)
+
+            if os.path.exists(NVIM):
+                testo = radice / (caso + ".txt")
+                testo.write_bytes(esegui(comune).stderr)
+                voci = quickfix(testo, d, efm)
+                trovati = [(v["type"], pathlib.Path(v["file"]).name, v["lnum"], v["col"])
+                           for v in voci if v["type"] in ("E", "W")]
+                if sorted(trovati) != sorted(attesi(caso)):
+                    guasto(caso, "quickfix: %r invece di %r" % (trovati, attesi(caso)))
+                for v in voci:
+                    if v["type"] not in ("E", "W", "N") or v["col"] < 1 or v["lnum"] < 1:
+                        guasto(caso, "quickfix: voce %r" % v)
+    if not sarif_validato:
+        print("SARIF: validatore non installato (scripts/setup), controllata solo la forma", file=sys.stderr)
+    if not os.path.exists(NVIM):
+        print("quickfix: Neovim non installato", file=sys.stderr)
+    for g in guasti:
+        print(g, file=sys.stderr)
+    print("%d casi, %d guasti" % (len(casi), len(guasti)))
+    return 1 if guasti else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
