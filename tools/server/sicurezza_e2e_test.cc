@@ -226,15 +226,16 @@ TEST_F(Sicurezza, DueEsecuzioniInsieme) {
     // given time, it must neither end nor touch a file.
     const fs::path vera = fs::canonical(dir);
     bool alla_porta = false;
-    for (int i = 0; i < 3000 && !alla_porta; ++i) {
+    int stato = 0;
+    pid_t finito = 0;
+    for (int i = 0; i < 3000 && !alla_porta && finito == 0; ++i) {
       std::error_code ec;
       for (const auto& f : fs::directory_iterator("/proc/" + std::to_string(secondo) + "/fd", ec))
         alla_porta = alla_porta || fs::read_symlink(f.path(), ec) == vera;
-      if (!alla_porta) std::this_thread::sleep_for(10ms);
+      if (!alla_porta) finito = ::waitpid(secondo, &stato, WNOHANG);
+      if (!alla_porta && finito == 0) std::this_thread::sleep_for(10ms);
     }
-    EXPECT_TRUE(alla_porta) << "the second run never opened the directory";
-    int stato = 0;
-    pid_t finito = 0;
+    EXPECT_TRUE(alla_porta) << "the second run never waited at the directory";
     for (int i = 0; i < 40 && finito == 0; ++i) {
       finito = ::waitpid(secondo, &stato, WNOHANG);
       if (finito == 0) std::this_thread::sleep_for(50ms);
