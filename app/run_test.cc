@@ -1,7 +1,7 @@
 #include "app/run.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,7 +12,9 @@
 #include "app/finestra_modulo.h"
 #include "base/memfs.h"
 #include "base/nomi_file.h"
+#include "testing/cartella_temporanea.h"
 #include "testing/piattaforma_finta.h"
+#include "testing/processo.h"
 
 namespace binario {
 namespace {
@@ -136,7 +138,8 @@ TEST(Genera, WritesIntoItsOwnDirectory) {
   for (const CasoGenera& caso : kCasiGenera) {
     SCOPED_TRACE(caso.nome);
     if (caso.con_modulo && !fs::exists(modulo)) continue;  // built without a window library
-    const fs::path base = fs::temp_directory_path() / ("genera test " + std::to_string(::getpid()));
+    cartella_temporanea temporanea;
+    const fs::path base = fs::path(temporanea.percorso()) / "genera test";
     const fs::path cartella = base / "programma è qui";
     const fs::path altrove = base / "altrove";
     fs::create_directories(cartella);
@@ -149,29 +152,19 @@ TEST(Genera, WritesIntoItsOwnDirectory) {
       attesi.push_back(kFileModuloFinestra);
     }
 
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      if (::chdir(altrove.c_str()) != 0) ::_exit(120);
-      if (caso.display == nullptr) {
-        ::unsetenv("DISPLAY");
-      } else {
-        ::setenv("DISPLAY", caso.display, 1);
-      }
-      const std::string exe = (cartella / "genera").string();
-      ::execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
-      ::_exit(121);
-    }
-    int stato = 0;
-    ASSERT_EQ(::waitpid(pid, &stato, 0), pid);
-    ASSERT_TRUE(WIFEXITED(stato));
-    EXPECT_EQ(WEXITSTATUS(stato), 0);
+    test::avvio come;
+    come.cartella = altrove;
+    come.ambiente.push_back(caso.display == nullptr ? std::string("DISPLAY") : std::string("DISPLAY=") + caso.display);
+    const int nulla = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t pid = test::avvia_processo((cartella / "genera").string(), {}, nulla, nulla, come);
+    ::close(nulla);
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(test::attendi_processo(pid, 60), 0);
 
     std::vector<std::string> trovati;
     for (const auto& e : fs::directory_iterator(cartella)) trovati.push_back(e.path().filename().string());
     EXPECT_EQ(ordinati(trovati), ordinati(attesi));
     EXPECT_TRUE(fs::is_empty(altrove));
-    fs::remove_all(base);
   }
 }
 

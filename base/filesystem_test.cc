@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,8 +10,34 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
+
+// The C library's fsync as this test program sees it. The file system under
+// test is linked in unchanged and calls fsync as it always does; the call
+// lands here, is recorded with the file it was made on, and goes on to the
+// kernel, unless a test has asked for a failure. Any other test is unaffected.
+namespace {
+std::mutex sincronizzazioni_mutex;
+std::vector<std::string> sincronizzazioni;  // the file of each call, in order
+int errore_fsync = 0;                       // the errno the next calls fail with; 0: none
+}  // namespace
+
+extern "C" int fsync(int fd) {
+  {
+    std::lock_guard<std::mutex> l(sincronizzazioni_mutex);
+    char percorso[4096];
+    const std::string fd_proc = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(fd_proc.c_str(), percorso, sizeof percorso);
+    sincronizzazioni.emplace_back(n > 0 ? std::string(percorso, static_cast<size_t>(n)) : "?");
+    if (errore_fsync != 0) {
+      errno = errore_fsync;
+      return -1;
+    }
+  }
+  return static_cast<int>(::syscall(SYS_fsync, fd));
+}
 
 namespace binario {
 namespace {
@@ -104,6 +131,51 @@ TEST_F(FileSystemSuDisco, ReadsWholeFilesUpToTheLimit) {
     if (c.letto) {
       EXPECT_EQ(letto, scritto);
     }
+  }
+}
+
+// A flushed file is on the disk: the flush syncs the file's own descriptor,
+// and a disk that fails the sync fails the flush. A file system that cannot
+// sync (a special file, a read-only mount) is no failure.
+TEST_F(FileSystemSuDisco, FlushSyncsTheFileAndReportsItsFailure) {
+  const struct {
+    const char* nome;
+    int errore;  // of the sync; 0: none
+    bool ok;
+    const char* descrizione;
+  } casi[] = {
+      {"the sync succeeds", 0, true, ""},
+      {"the disk fails", EIO, false, "Device I/O error: Input/output error"},
+      {"the disk is full", ENOSPC, false, "Disk full"},
+      {"the file cannot be synced", EINVAL, true, ""},
+      {"the mount is read-only", EROFS, true, ""},
+  };
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.nome);
+    const fs::path p = dir_ / "uscita";
+    fs::remove(p);
+    std::unique_ptr<WritableFile> f;
+    ASSERT_TRUE(file_system_posix().new_writable_file(p.string(), &f).is_ok());
+    ASSERT_TRUE(f->append("dati").is_ok());
+    {
+      std::lock_guard<std::mutex> l(sincronizzazioni_mutex);
+      sincronizzazioni.clear();
+      errore_fsync = c.errore;
+    }
+    const Status s = f->flush();
+    std::vector<std::string> fatte;
+    {
+      std::lock_guard<std::mutex> l(sincronizzazioni_mutex);
+      fatte = sincronizzazioni;
+      errore_fsync = 0;
+    }
+    EXPECT_EQ(fatte, std::vector<std::string>{fs::canonical(p).string()});
+    EXPECT_EQ(s.is_ok(), c.ok) << s.to_string();
+    if (!c.ok) {
+      EXPECT_EQ(s.descrizione(), c.descrizione);
+      EXPECT_EQ(s.file(), p.string());
+    }
+    EXPECT_TRUE(f->close().is_ok());
   }
 }
 

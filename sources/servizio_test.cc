@@ -45,6 +45,34 @@ TEST(LetturaServizio, SpeedsFillTheCellsInUnitsOfFive) {
   }
 }
 
+// A speed is kept in a byte as its fifth, rounded: every speed whose fifth
+// rounds into 0..255 is taken, up to 1277 km/h, and the next is refused.
+TEST(LetturaServizio, SpeedsUpToTheTopOfTheByte) {
+  struct caso {
+    int kmh;
+    int cella;  // the byte stored; -1: refused
+  };
+  const std::vector<caso> casi = {
+      {-3, -1}, {-2, 0},    {0, 0},     {2, 0},     {3, 1},      {90, 18},    {1270, 254},
+      {1272, 254}, {1273, 255}, {1275, 255}, {1276, 255}, {1277, 255}, {1278, -1}, {1280, -1},
+  };
+  for (const caso& c : casi) {
+    SCOPED_TRACE(std::to_string(c.kmh) + " km/h");
+    banco b;
+    b.scrivi(linea("[fine]\r\n"), servizio("velocita, 0, " + std::to_string(c.kmh) + "\r\n"));
+    b.leggi();
+    if (c.cella < 0) {
+      EXPECT_EQ(b.f.codice_errore, 25);
+      EXPECT_TRUE(b.f.lettura_interrotta);
+      continue;
+    }
+    EXPECT_EQ(b.f.codice_errore, 0);
+    EXPECT_FALSE(b.f.lettura_interrotta);
+    EXPECT_EQ(b.f.griglia_celle[1].velocita_limite, c.cella);
+    EXPECT_EQ(b.f.griglia_celle[700].velocita_limite, c.cella);
+  }
+}
+
 TEST(LetturaServizio, TrainValuesClockAndAdhesion) {
   banco b;
   b.scrivi(linea("[fine]\r\n"), servizio(righe({"numero vetture,    3", "percentuale massa frenata,    130",

@@ -2,6 +2,7 @@
 // the diagnostics they must give: place, column, check and related line.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -67,10 +68,19 @@ TEST(BinarioDiagnostica, ErroriDiAutore) {
     ++casi;
     const esito_compilazione e = compila_caso(voce.path());
     EXPECT_EQ(riassunto(e), leggi(voce.path() / "atteso.txt"));
-    // Every case also renders as text and as JSON: a diagnostic without a
-    // line, a field or a column must not break either.
-    EXPECT_FALSE(testo_diagnostica(e).empty());
-    EXPECT_FALSE(json_compilazione(e).dump().empty());
+    // Every case also renders as text and as JSON, each compared whole: a
+    // diagnostic without a line, a field or a column must break neither,
+    // and every note says where, with the metres of its cell.
+    const std::string testo = testo_diagnostica(e), json = json_compilazione(e).dump(2) + "\n";
+    if (std::getenv("BINARIO_AGGIORNA_ATTESI") != nullptr) {
+      // After a change of wording, meant and read through: the new texts
+      // are written for review in place of the old.
+      std::ofstream(voce.path() / "atteso-testo.txt", std::ios::binary) << testo;
+      std::ofstream(voce.path() / "atteso.json", std::ios::binary) << json;
+    }
+    EXPECT_EQ(testo, leggi(voce.path() / "atteso-testo.txt"))
+        << "a change meant? BINARIO_AGGIORNA_ATTESI=1 bin/binario_tool_tests --gtest_filter='*ErroriDiAutore', then read the diff";
+    EXPECT_EQ(json, leggi(voce.path() / "atteso.json"));
   }
   EXPECT_GT(casi, 0);
 }

@@ -38,6 +38,25 @@ TEST(BinarioIdentita, RifiutaNomiCheEsconoDallaCartella) {
   for (const Caso& c : casi) EXPECT_EQ(motivo_nome_rifiutato(c.valore), c.motivo) << '"' << c.valore << '"';
 }
 
+// The longest of the scenario's names, ID_NUM_rallentamenti.txt, may be as
+// long as the README says: 243 bytes, and not one more.
+TEST(BinarioIdentita, NomiFinoA243Byte) {
+  struct Caso {
+    size_t lunghezza_linea;  // with train "7": the longest name is this plus 20 bytes
+    std::optional<std::string> motivo;
+  };
+  const std::vector<Caso> casi = {
+      {222, std::nullopt},
+      {223, std::nullopt},
+      {224, "il nome di file " + std::string(224, 'L') + "_7_rallentamenti.txt sarebbe di 244 byte, oltre il "
+            "massimo di 243"},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.lunghezza_linea + 20);
+    EXPECT_EQ(motivo_coppia_rifiutata(std::string(c.lunghezza_linea, 'L'), "7"), c.motivo);
+  }
+}
+
 TEST(BinarioIdentita, ConvertitaInWindows1252) {
   EXPECT_EQ(identita_cp1252("Città"), "Citt\xE0");
   EXPECT_EQ(identita_cp1252("€uro"), "\x80uro");

@@ -1,7 +1,5 @@
 // The language server under a real client: Neovim's built-in one, headless.
 
-#include <cstdlib>
-
 #include "testing/processo.h"
 
 namespace binario::test {
@@ -25,13 +23,14 @@ TEST_F(NeovimLsp, DiagnosticaSullaRigaECorrezioneRapidaCheLaToglie) {
 
   const auto esito_file = radice_ / "esito.txt";
   // Neovim keeps its state and the client's log under these: not in the user's home.
+  avvio come;
   for (const char* v : {"XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME"})
-    ::setenv(v, radice_.c_str(), 1);
-  ::setenv("BINARIO_LSP_EXE", BINARIO_EXE, 1);
-  ::setenv("BINARIO_LSP_FILE", servizio.c_str(), 1);
-  ::setenv("BINARIO_LSP_OUT", esito_file.c_str(), 1);
+    come.ambiente.push_back(std::string(v) + "=" + radice_.string());
+  come.ambiente.push_back(std::string("BINARIO_LSP_EXE=") + BINARIO_EXE);
+  come.ambiente.push_back("BINARIO_LSP_FILE=" + servizio.string());
+  come.ambiente.push_back("BINARIO_LSP_OUT=" + esito_file.string());
   const esito_processo e =
-      esegui(kNvim, {"--headless", "--clean", "-u", BINARIO_SOURCE_DIR "/tools/lsp/lsp_neovim_prova.lua"});
+      esegui(kNvim, {"--headless", "--clean", "-u", BINARIO_SOURCE_DIR "/tools/lsp/lsp_neovim_prova.lua"}, come);
   EXPECT_EQ(e.stato, 0) << e.err;
 
   const std::string esito = leggi(esito_file);

@@ -308,10 +308,14 @@ void scrivi_riepilogo(const ojson& m, std::ostream& out) {
   });
   righe("montagne", [&](const ojson& s) { return "montagna: " + tratto(s["metro"], s["fine"]) + " tipo " + testo(s["tipo"]); });
   const std::pair<const char*, const char*> profili[] = {{"velocita", "km/h"}, {"pendenza", "‰"}, {"aderenza", ""}};
-  for (const auto& [chiave, unita] : profili)
+  // A pair, not a structured binding: Clang 14 lets no lambda capture one.
+  for (const auto& profilo : profili) {
+    const char* chiave = profilo.first;
+    const char* unita = profilo.second;
     righe(chiave, [&](const ojson& t) {
       return std::string(chiave) + ": " + tratto(t[0], t[1]) + " " + testo(t[2]) + (*unita ? " " : "") + unita;
     });
+  }
 }
 
 }  // namespace binario

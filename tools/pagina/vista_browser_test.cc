@@ -125,8 +125,8 @@ TEST_F(VistaNelBrowser, LaLineaIncorporataDisegnataPerIntero) {
   ASSERT_TRUE(std::regex_search(dom, m, std::regex("id=\"barra-scala\" data-metri=\"([0-9.]+)\" data-pixel=\"([0-9.e+-]+)\"")));
   EXPECT_NEAR(std::stod(m[1]) / std::stod(m[2]), mpp, mpp * 1e-9);
 
-  // The picture is kept for a person to look at.
-  const fs::path artefatto = fs::current_path() / "artifacts" / "vista.png";
+  // The picture is kept in the build for a person to look at.
+  const fs::path artefatto = fs::path(BINARIO_ARTEFATTI) / "vista.png";
   fs::create_directories(artefatto.parent_path());
   apri(pagina, "--screenshot=" + artefatto.string());
   EXPECT_GT(fs::file_size(artefatto), 10000u);

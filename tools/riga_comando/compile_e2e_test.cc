@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "tools/diagnostica/messaggi.h"
 #include "testing/processo.h"
 #include "testing/scenario_prova.h"
 
@@ -94,7 +93,8 @@ struct caso_rotto {
   std::optional<int32_t> cella;      // post-pass errors
   std::optional<std::string> fatale;
   bool scritti;                      // the three binary files were written
-  int colonna = 0;                   // of the field at fault; 0 = none
+  int colonna;                       // of the field at fault; 0 = none
+  std::string messaggio;             // of the error left in codice_errore, or of the fatal one
 };
 
 const std::string kSegnaliCheChiudono =
@@ -107,26 +107,43 @@ const std::string kSegnaliCheChiudono =
 
 const std::vector<caso_rotto> kCasiRotti = {
     {"segnale nella cella di un altro", {{quale::servizio, 15, "segnale,  560,  2,  4,  0,  0,  0,  0,  0,  0,  0,  0"}},
-     false, false, 1, 16, 560, quale::servizio, 15, std::nullopt, std::nullopt, true, 11},
+     false, false, 1, 16, 560, quale::servizio, 15, std::nullopt, std::nullopt, true, 11,
+     "il segnale cade in una cella già occupata da un altro elemento: spostalo in una cella libera (ogni cella "
+     "copre 50 metri)"},
     {"stazione fuori dai 50 metri",
      {{quale::servizio, 10, "stazione,   3025, 12,  300,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  10,  35,  0,  TORVELA"}},
-     false, false, 1, 8, 3025, quale::servizio, 10, std::nullopt, std::nullopt, true, 13},
+     false, false, 1, 8, 3025, quale::servizio, 10, std::nullopt, std::nullopt, true, 13,
+     "la posizione della stazione non è multipla di 50 metri: correggila"},
     {"velocita oltre la griglia", {{quale::servizio, 7, "velocita,  99999,   90"}},
-     false, false, 1, 15, 99999, quale::servizio, 7, std::nullopt, std::nullopt, true, 12},
+     false, false, 1, 15, 99999, quale::servizio, 7, std::nullopt, std::nullopt, true, 12,
+     "la posizione cade oltre la fine della griglia (la linea più 7000 metri; per una stazione servono 800 metri "
+     "di margine, per gli altri elementi 100): correggi la posizione o \"lunghezza percorso\""},
     {"due cartelli nella stessa cella",
      {{quale::linea, 8, "cartello_indicatore,   4010,(   SECONDO   )\r\n[fine]"}},
-     false, false, 1, 6, 4010, quale::linea, 8, std::nullopt, std::nullopt, true, 24},
+     false, false, 1, 6, 4010, quale::linea, 8, std::nullopt, std::nullopt, true, 24,
+     "il cartello indicatore cade in una cella già occupata da un altro elemento: spostalo in una cella libera "
+     "(ogni cella copre 50 metri)"},
     {"manca [generale]", {{quale::linea, 1, "[generalita]"}},
-     false, false, 1, 102, std::nullopt, quale::linea, 0, std::nullopt, std::nullopt, false},
+     false, false, 1, 102, std::nullopt, quale::linea, 0, std::nullopt, std::nullopt, false, 0,
+     "manca la sezione \"[generale]\" prima della fine del file (sull'ultima riga non conta): aggiungila in "
+     "testa al file"},
     {"manca il file della linea", {}, true, false, 1, 101, std::nullopt, quale::linea, 0, std::nullopt, std::nullopt,
-     false},
+     false, 0, "il file della linea non esiste: crealo (\"binario export\" scrive un modello da cui partire)"},
+    // Code 25 as the simulator has it, with words that send the author to the missing file.
     {"manca il file del servizio", {}, false, true, 1, 25, std::nullopt, quale::servizio, 0, std::nullopt,
-     std::nullopt, true},
+     std::nullopt, true, 0,
+     "il file del servizio non esiste: crealo accanto al file della linea (\"binario export\" scrive un modello "
+     "da cui partire)"},
     {"post-pass senza celle libere", {{quale::servizio, 16, kSegnaliCheChiudono}},
      // Post-pass errors point at the slowdown they were placing marks for.
-     false, false, 1, 13, 2750, quale::servizio, 12, 55, std::nullopt, true},
+     false, false, 1, 13, 2750, quale::servizio, 12, 55, std::nullopt, true, 0,
+     "non c'è posto per un punto di cambio codice dentro il rallentamento o davanti al primo segnale dopo la sua "
+     "fine: sposta il rallentamento o gli elementi vicini"},
     {"cartello nella cella dei segni di formato", {{quale::linea, 7, "cartello_indicatore,      0,(   PROVA   )"}},
-     false, false, 3, 0, std::nullopt, quale::linea, 0, std::nullopt, "1250", false},
+     false, false, 3, 0, std::nullopt, quale::linea, 0, std::nullopt, "1250", false, 0,
+     "il posto dei segni di formato è già occupato: la cella 1 (i primi 25 metri della linea) contiene un valore; "
+     "togli o sposta l'elemento posto all'inizio della linea (per esempio un segnale al metro 0). Nessun file "
+     "binario è stato scritto"},
 };
 
 TEST_F(BinarioCompila, IngressiRotti) {
@@ -144,7 +161,7 @@ TEST_F(BinarioCompila, IngressiRotti) {
     const std::string file = c.file == quale::linea ? linea : servizio;
     std::string atteso;
     if (c.fatale) {
-      atteso = "binario: errore " + *c.fatale + ": " + std::string(messaggio_errore(std::stoi(*c.fatale))) + "\n";
+      atteso = "binario: errore " + *c.fatale + ": " + c.messaggio + "\n";
     } else {
       atteso = file + (c.riga > 0 ? ":" + std::to_string(c.riga) : "") +
                (c.colonna > 0 ? ":" + std::to_string(c.colonna) : "") + ": errore " + std::to_string(c.codice);
@@ -152,8 +169,7 @@ TEST_F(BinarioCompila, IngressiRotti) {
         atteso += " alla cella " + std::to_string(*c.cella) + " (metro " + std::to_string(*c.posizione) + ")";
       else if (c.posizione)
         atteso += " al metro " + std::to_string(*c.posizione);
-      const std::string_view m = c.senza_servizio ? kMessaggioServizioMancante : messaggio_errore(c.codice);
-      atteso += ": " + std::string(m) + " [resta in codice_errore]\n";
+      atteso += ": " + c.messaggio + " [resta in codice_errore]\n";
     }
     EXPECT_NE(testo_e.err.find(atteso), std::string::npos) << "atteso:\n" << atteso << "avuto:\n" << testo_e.err;
     for (const std::string& f : kTuttiIFile) EXPECT_EQ(fs::exists(dir / f), c.scritti) << f;
@@ -177,8 +193,7 @@ TEST_F(BinarioCompila, IngressiRotti) {
       EXPECT_EQ(j["posizione_errore"], *c.posizione);
     }
     EXPECT_EQ(j["line"], c.riga > 0 ? nlohmann::json(c.riga) : nlohmann::json(nullptr));
-    EXPECT_EQ(j["message"], c.senza_servizio ? std::string(kMessaggioServizioMancante)
-                                              : std::string(messaggio_errore(c.codice)));
+    EXPECT_EQ(j["message"], c.messaggio);
     ASSERT_FALSE(j["errors"].empty());
     EXPECT_EQ(j["errors"].back()["final"], true);
     EXPECT_EQ(j["files"], c.scritti ? kTuttiIFile : std::vector<std::string>{});
@@ -206,7 +221,8 @@ TEST_F(BinarioCompila, LetturaInterrotta) {
   prepara({{quale::servizio, 10, "stazione,   3025, 12,  300,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  10,  35,  0,  TORVELA"}});
   const esito_processo e = compila();
   EXPECT_EQ(e.err,
-            servizio + ":10:13: errore 8 al metro 3025: " + std::string(messaggio_errore(8)) + " [resta in codice_errore]\n" +
+            servizio + ":10:13: errore 8 al metro 3025: la posizione della stazione non è multipla di 50 metri: "
+                       "correggila [resta in codice_errore]\n" +
                 "    10 | stazione,   3025, 12,  300,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  10,  35,  0,  TORVELA\n" +
                 "       |             ^~~~\n" +
                 servizio + ":10:13: suggerimento: scrivi \"3050\"\n" +
@@ -228,9 +244,15 @@ TEST_F(BinarioCompila, AvvisiPerCioCheIlLettoreSalta) {
     std::string seguito;          // the did-you-mean, when there is one
   };
   const std::vector<Caso> casi = {
-      {"pendneza,    2000,   -8", kMessaggioChiaveIgnorata, {"pendneza", "2000"}, "1\n      | ^~~~~~~~",
+      {"pendneza,    2000,   -8",
+       "non corrisponde a nessuna chiave e non è un'intestazione di sezione: la riga è stata ignorata; controlla "
+       "come è scritta la chiave",
+       {"pendneza", "2000"}, "1\n      | ^~~~~~~~",
        "; forse intendevi \"pendenza\"?"},
-      {"pendenza,    2000,   -8,   5", kMessaggioValoreInPiu, {"5"}, "28\n      |                            ^", ""},
+      {"pendenza,    2000,   -8,   5",
+       "è un valore in più: è stato letto come la chiave di una riga nuova e ignorato; controlla quanti valori "
+       "vuole la chiave di questa riga",
+       {"5"}, "28\n      |                            ^", ""},
   };
   for (const Caso& c : casi) {
     SCOPED_TRACE(c.riga5);

@@ -5,13 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/filesystem.h"
 #include "tools/diagnostica/compila.h"
+#include "testing/guasti.h"
+#include "testing/piattaforma_finta.h"
 #include "testing/processo.h"
 #include "testing/scenario_prova.h"
 
@@ -183,26 +188,68 @@ TEST_F(Sicurezza, CartellaOstile) {
   }
 }
 
-// Two runs at once in one directory, again and again: each ends well, one
-// after the other, and what is left is what a single run leaves.
+// Two runs in one directory: the first is held inside its lock, half-way
+// through its files, while the second starts; the second waits, writing
+// nothing, and once the first ends it runs in its turn. What is left is what
+// a single run leaves. The first runs in this process over the disk, through
+// a file system that stops it at its second rename.
 TEST_F(Sicurezza, DueEsecuzioniInsieme) {
+  using namespace std::chrono_literals;
   for (const Programma& p : {kGenera, kCompila}) {
     SCOPED_TRACE(p.nome);
     const Contenuto atteso = riferimento(p);
     const fs::path dir = prepara(p, p.nome + "-insieme");
-    for (int giro = 0; giro < 20; ++giro) {
+
+    std::promise<void> trattenuto, rilascio;
+    std::shared_future<void> via = rilascio.get_future().share();
+    FaultyFileSystem disco(file_system_posix());
+    int rinomine = 0;
+    disco.osserva([&](const chiamata_fs& c) {
+      if (c.operazione != operazione_fs::rinomina || ++rinomine != 2) return;
+      trattenuto.set_value();
+      via.wait();
+    });
+    std::future<int> primo = std::async(std::launch::async, [&] {
       if (p.nome == "genera") {
-        for (const auto& [n, _] : contenuto(dir))
-          if (n != "genera") fs::remove(dir / n);
+        PiattaformaFinta piattaforma(dir.string());
+        return esegui_form_load(piattaforma, disco);
       }
-      const pid_t a = avvia(eseguibile(p, dir), argomenti(p, dir), "a");
-      const pid_t b = avvia(eseguibile(p, dir), argomenti(p, dir), "b");
-      const esito_processo ea = attendi(a, "a"), eb = attendi(b, "b");
-      EXPECT_EQ(ea.stato, 0) << ea.err;
-      EXPECT_EQ(eb.stato, 0) << eb.err;
-      EXPECT_EQ(ea.err, eb.err);
-      ASSERT_EQ(differenze(atteso, contenuto(dir)), "") << "round " << giro;
+      return stato_uscita(compila(disco, {dir.string(), "Prova", "7"}));
+    });
+    const bool fermo = trattenuto.get_future().wait_for(30s) == std::future_status::ready;
+    if (!fermo) rilascio.set_value();
+    ASSERT_TRUE(fermo) << "the first run never reached its second file";
+    const Contenuto a_meta = contenuto(dir);
+
+    const pid_t secondo = avvia(eseguibile(p, dir), argomenti(p, dir), "b");
+    // The second run holds the directory open while it waits for the lock;
+    // given time, it must neither end nor touch a file.
+    const fs::path vera = fs::canonical(dir);
+    bool alla_porta = false;
+    int stato = 0;
+    pid_t finito = 0;
+    for (int i = 0; i < 3000 && !alla_porta && finito == 0; ++i) {
+      std::error_code ec;
+      for (const auto& f : fs::directory_iterator("/proc/" + std::to_string(secondo) + "/fd", ec))
+        alla_porta = alla_porta || fs::read_symlink(f.path(), ec) == vera;
+      if (!alla_porta) finito = ::waitpid(secondo, &stato, WNOHANG);
+      if (!alla_porta && finito == 0) std::this_thread::sleep_for(10ms);
     }
+    EXPECT_TRUE(alla_porta) << "the second run never waited at the directory";
+    for (int i = 0; i < 40 && finito == 0; ++i) {
+      finito = ::waitpid(secondo, &stato, WNOHANG);
+      if (finito == 0) std::this_thread::sleep_for(50ms);
+    }
+    EXPECT_EQ(finito, 0) << "the second run ended while the first held the directory";
+    EXPECT_EQ(differenze(a_meta, contenuto(dir)), "");
+
+    rilascio.set_value();
+    EXPECT_EQ(primo.get(), 0);
+    if (finito == 0) {
+      const esito_processo e = attendi(secondo, "b");
+      EXPECT_EQ(e.stato, 0) << e.err;
+    }
+    EXPECT_EQ(differenze(atteso, contenuto(dir)), "");
   }
 }
 
