@@ -138,7 +138,9 @@ int comando_compile(const opzioni& o, bool scrivi, std::ostream& out, std::ostre
 
 int comando_explain(const opzioni& o, std::ostream& out, std::ostream& err) {
   if (o.riferimento) {
-    out << pagina_riferimento();
+    const std::optional<std::string> pagina = pagina_di_nome(o.parola);
+    if (!pagina) return uso(err, "\"" + o.parola + "\" non è una pagina: codici, chiavi o regole");
+    out << *pagina;
     return kUscitaOk;
   }
   if (o.parola.empty()) return uso(err, "indica un codice (per esempio 16) o una chiave (per esempio pendenza)");
@@ -266,7 +268,7 @@ int esegui_comando(int argc, const char* const* argv, std::ostream& out, std::os
 
   CLI::App* spiega_cmd = app.add_subcommand("explain", "Spiega un codice di errore o una chiave dei testi");
   spiega_cmd->add_option("parola", o.parola, "Un codice (16), il nome di un controllo (fuori-griglia) o una chiave");
-  spiega_cmd->add_flag("--reference", o.riferimento, "Stampa la pagina di riferimento di docs/codici.md");
+  spiega_cmd->add_flag("--reference", o.riferimento, "Stampa una pagina di riferimento di docs/: codici (senza parola), chiavi o regole");
   compila_cmd->footer(
       "Uscita: 0 nessun errore; 1 errori di compilazione (i file binari sono scritti comunque); 2 errore d'uso "
       "o di file; 3 controllo finale fallito (1250, 1251: nessun file binario scritto). Con --json le "

@@ -78,7 +78,9 @@ std::string nome_campo(const campo_sorgente& campo, std::string_view chiave, ori
   const voce_chiave* v = chiave_di_campo(chiave, t);
   if (v != nullptr) {
     if (const campo_chiave* k = campo_di(*v, campo.indice)) {
-      out += " (" + std::string(k->nome) + (k->unita.empty() ? "" : ", " + std::string(k->unita)) + ")";
+      // The author's name for it: the code's own ("sx", "f_tt") says nothing.
+      const std::string_view nome = k->esteso.empty() ? k->nome : k->esteso;
+      out += " (" + std::string(nome) + (k->unita.empty() ? "" : ", " + std::string(k->unita)) + ")";
     }
     out += " di \"" + std::string(v->chiave) + "\"";
   }

@@ -136,7 +136,7 @@ class controllo {
         errore(25, fine, "valori-mancanti",
                "la riga ha " + std::to_string(campi.size() - 1) + " valori, \"" + std::string(v->chiave) +
                    "\" ne vuole " + std::to_string(v->campi.size()) + ": manca il valore " + std::to_string(i) +
-                   " (" + std::string(k.nome) + ")");
+                   " (" + std::string(k.esteso.empty() ? k.nome : k.esteso) + ")");
         return;
       }
       if (k.tipo.find("testo") != std::string_view::npos) continue;
@@ -147,7 +147,8 @@ class controllo {
  private:
   bool valore(const campo_riga& c, const campo_chiave& k, size_t i, const voce_chiave& v) {
     const std::string unita = k.unita.empty() ? "" : ", " + std::string(k.unita);
-    const std::string nome = "valore " + std::to_string(i) + " (" + std::string(k.nome) + unita + ") di \"" +
+    const std::string nome = "valore " + std::to_string(i) + " (" + std::string(k.esteso.empty() ? k.nome : k.esteso) +
+                             unita + ") di \"" +
                              std::string(v.chiave) + "\": ";
     const std::string q = "\"" + utf8_da_cp1252(c.testo) + "\"";
     double x = 0;

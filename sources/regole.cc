@@ -1,0 +1,164 @@
+#include "sources/regole.h"
+
+#include <array>
+
+namespace binario {
+
+namespace {
+
+using l = luogo_regola;
+
+const std::array<regola_silenziosa, 33> kRegole = {{
+    // The reading of both texts.
+    {"decimale-arrotondato", l::lettura, "",
+     "un numero con decimali si memorizza arrotondato all'intero più vicino, le metà verso il pari",
+     "\"72.5\" ha dei decimali: il valore è stato arrotondato a un numero intero"},
+    {"chiave-sconosciuta", l::lettura, "",
+     "una riga il cui primo campo non contiene nessuna chiave viene ignorata per intero",
+     "\"pendneza\" non corrisponde a nessuna chiave e non è un'intestazione di sezione: la riga è stata ignorata"},
+    {"chiave-approssimata", l::lettura, "",
+     "un primo campo che contiene le parole di una chiave è letto come quella chiave, qualsiasi cosa vi sia intorno",
+     "\"curva destra 5\" è stata presa per la chiave \"curvad5\""},
+    {"chiave-fuori-sezione", l::lettura, "",
+     "la parte [generale] finisce alla prima intestazione di sezione: senza di essa le chiavi delle sezioni sono "
+     "lette come chiavi generali e ignorate, e viceversa",
+     "\"pendenza\" è una chiave della sezione [pendenze], ma la riga sta ancora nella parte [generale]: manca "
+     "l'intestazione \"[pendenze]\" prima di questa riga (e di altre 4 righe)"},
+    {"virgolette-aperte", l::lettura, "",
+     "un campo che comincia con le virgolette dura fino alle virgolette che lo chiudono: senza di esse inghiotte il "
+     "resto del file",
+     "le virgolette aperte qui non si chiudono: il campo continua fino alla fine del file e le 12 righe che "
+     "seguono non vengono lette"},
+    {"virgola-nel-nome", l::lettura, "cartello_indicatore, stazione",
+     "una virgola in un nome senza virgolette lo taglia: il resto è letto come un'altra chiave",
+     "la virgola taglia il nome a \"SAN\": il resto viene letto come un'altra chiave"},
+    {"spazi-in-coda", l::lettura, "stazione", "gli spazi dopo il nome restano nel nome memorizzato",
+     "il nome finisce con degli spazi, che restano nel nome"},
+    {"testo-dopo-fine", l::lettura, "",
+     "le righe dopo \"[fine]\" sono lette ancora, nell'ultima sezione aperta",
+     "c'è del testo dopo \"[fine]\": il file non finisce lì"},
+    {"lunghezza-non-positiva", l::lettura, "lunghezza percorso, curvad5, rallentamento",
+     "una lunghezza di 0 o negativa non dà nulla di ciò che misura: una linea senza metri, una curva che non gira, "
+     "un rallentamento senza fine",
+     "la lunghezza -200 non è positiva: la curva non gira il tracciato"},
+    {"ripetizione-spenta", l::lettura, "ripetizione segnali 4 codici",
+     "con la fine del tratto a 0 la ripetizione dei segnali si spegne: il numero di codici si memorizza 0",
+     "la fine 0 spegne la ripetizione dei segnali: il numero di codici 4 è memorizzato come 0"},
+    {"curva-sovrapposta", l::lettura, "curvad5, curvas5",
+     "una curva che comincia prima che la precedente sia finita comincia dove quella finisce; se finisce prima, non "
+     "entra nel tracciato",
+     "la curva della riga 32 non entra nel tracciato: la curva della riga 30 finisce al metro 4300, oltre la sua "
+     "fine al metro 4200"},
+    {"posizione-alla-cella", l::lettura, "pendenza, velocita, aderenza, segnale, rallentamento, indicatori_vmax, "
+     "cartello_indicatore, abbattimento",
+     "la posizione di un oggetto o di un cambio di profilo si memorizza al confine di 50 m della sua cella",
+     "la posizione 1610 m è memorizzata come 1600 m, l'inizio della sua cella di 50 m"},
+    {"posizione-indietro", l::lettura, "pendenza, velocita, aderenza",
+     "un profilo scrive le celle in avanti: una riga che torna indietro vale solo dalla cella già raggiunta",
+     "la posizione 2000 viene prima di quella della riga precedente dello stesso profilo (3000)"},
+    {"valore-avvolto", l::lettura, "pendenza, aderenza",
+     "un valore che non sta nel suo byte si avvolge: ne resta il resto della divisione per 256",
+     "la pendenza 160 non sta nella sua colonna (da -100 a 155): vi diventa -96"},
+    {"velocita-a-passi", l::lettura, "velocita, indicatori_vmax",
+     "una velocità si memorizza a passi di 5 km/h, arrotondata",
+     "73 km/h è memorizzato come 75 km/h: le velocità si memorizzano a passi di 5 km/h"},
+    {"profilo-non-da-zero", l::lettura, "velocita, aderenza",
+     "prima della prima riga di un profilo vale 0: un profilo che non comincia dal metro 0 lascia il treno a 0 km/h "
+     "(o senza aderenza) fin lì",
+     "il profilo delle velocità comincia al metro 500: fin lì il treno ha 0 km/h"},
+    {"orario-fuori-scala", l::lettura, "stazione",
+     "minuti e secondi oltre 59 si sommano all'orario così come sono",
+     "i minuti vanno da 0 a 59, non 75"},
+    // The kilometre references.
+    {"progressive-azzerate", l::progressive, "progressiva chilometrica uno, due, tre",
+     "quando i tre riferimenti chilometrici non si possono ordinare (il metro più alto è di due o tre, o tutti al "
+     "metro 0 senza progressiva) si azzerano tutti e nove i valori",
+     "i riferimenti chilometrici delle righe 3 e 4 sono allo stesso metro 1000: tutti i riferimenti sono "
+     "azzerati"},
+    {"progressive-somma-zero", l::progressive, "progressiva chilometrica uno, due, tre",
+     "se i metri dei tre riferimenti sommano a 0 senza essere tutti 0, i riferimenti non si ordinano per metro ma "
+     "per progressiva",
+     "i metri dei riferimenti chilometrici sommano a 0: non si ordinano per metro"},
+    {"progressiva-piu-cento", l::progressive, "progressiva chilometrica uno, due, tre",
+     "un riferimento con il terzo valore 1 memorizza la progressiva aumentata di 100 m",
+     "la progressiva 5000 è memorizzata come 5100: il terzo valore 1 aggiunge 100 m"},
+    // The placement of the features.
+    {"montagna-rovesciata", l::piazzamento, "montagna",
+     "un tratto di paesaggio che finisce prima della sua prima cella non scrive nulla",
+     "il tratto di montagna dal metro 3000 al metro 2000 finisce prima di cominciare: non scrive nulla"},
+    {"montagna-tipo-3", l::piazzamento, "montagna",
+     "un tratto di paesaggio che comincia 150 m o meno dopo la fine del precedente diventa di tipo 3",
+     "il tipo 5 è memorizzato come 3: il tratto comincia 100 m dopo la fine del precedente (riga 20)"},
+    {"rallentamento-senza-avviso", l::piazzamento, "rallentamento",
+     "un rallentamento che comincia entro il metro 1500 non ha il cartello d'avviso, né le quattro celle prima di "
+     "esso",
+     "il rallentamento al metro 1200 è troppo vicino all'inizio della linea per il suo cartello d'avviso (oltre "
+     "il metro 1500)"},
+    {"rallentamento-senza-fine", l::piazzamento, "rallentamento",
+     "un rallentamento la cui fine cade nella cella del suo inizio resta senza cella di fine",
+     "la fine del rallentamento (metro 2510) cade nella cella del suo inizio (2500): il rallentamento resta senza "
+     "fine"},
+    {"tempo-alzato", l::piazzamento, "segnale", "un tempo del segnale da 1 a 100 si memorizza 101",
+     "il tempo 50 s è memorizzato come 101 s"},
+    {"tempo-ignorato", l::piazzamento, "segnale",
+     "il tempo di un segnale vale solo con sx = 2: altrimenti si memorizza 0",
+     "il tempo 120 s non è memorizzato: vale solo con sx = 2, qui sx è 1"},
+    {"avvisi-sovrascritti", l::piazzamento, "segnale",
+     "i quattro avvisi davanti a un segnale prendono il posto di quelli già scritti, di una stazione o di un "
+     "segnale precedente",
+     "l'avviso del segnale al metro 550 prende il posto di quello scritto dalla stazione della riga 9"},
+    {"abbattimento-una-cella-prima", l::lettura, "abbattimento",
+     "un punto di cambio codice sta nella cella R(posizione / 50), una prima di quella di un segnale o di un "
+     "cartello allo stesso metro",
+     "il cambio codice al metro 1600 sta nella cella che inizia al metro 1550, una prima di quella di un segnale "
+     "allo stesso metro"},
+    {"abbattimento-senza-codice", l::piazzamento, "abbattimento",
+     "un cambio codice con valore 0 o negativo è un punto senza codice: il valore non si memorizza",
+     "il valore -3 non è memorizzato: con 0 o meno il punto è senza codice"},
+    // The stations.
+    {"colonna-azzerata", l::stazioni, "stazione",
+     "la colonna 5 si azzera con una zona sotto i 600 m e nella prima stazione; la colonna 6 per i tipi da 5 a 8 e "
+     "nella prima stazione",
+     "la colonna 6 (1) è memorizzata come 0: nella prima stazione non vale"},
+    {"fermata-oltre-fine", l::stazioni, "stazione",
+     "il punto di fermata sta alla fine della zona: una zona che finisce oltre la fine della linea vi mette la "
+     "fermata",
+     "il punto di fermata cade al metro 29150, oltre la fine della linea (29000 m)"},
+    {"avvisi-fermata-mancanti", l::stazioni, "stazione",
+     "gli avvisi di una fermata che cadrebbero entro il metro 100 non si scrivono",
+     "la fermata è così vicina all'inizio della linea che 1 dei suoi 4 avvisi non è scritto"},
+    // The signal-code pass.
+    {"codice-abbassato", l::post_passaggio, "abbattimento",
+     "un cambio codice davanti a un segnale prima di un cartello d'avviso, senza una cella libera accanto, "
+     "scende a 180",
+     "il cambio codice 270 è memorizzato come 180: sta davanti al segnale al metro 1500, prima dell'avviso di un "
+     "rallentamento"},
+}};
+
+}  // namespace
+
+std::span<const regola_silenziosa> tabella_regole() { return kRegole; }
+
+const regola_silenziosa* regola_di_id(std::string_view id) {
+  for (const regola_silenziosa& r : kRegole)
+    if (r.id == id) return &r;
+  return nullptr;
+}
+
+std::string_view nome_luogo(luogo_regola l) {
+  switch (l) {
+    case luogo_regola::lettura:
+      return "la lettura dei testi";
+    case luogo_regola::progressive:
+      return "l'ordine dei riferimenti chilometrici";
+    case luogo_regola::piazzamento:
+      return "il piazzamento degli oggetti sulla griglia";
+    case luogo_regola::stazioni:
+      return "le stazioni";
+    case luogo_regola::post_passaggio:
+      return "i punti di cambio codice intorno ai rallentamenti";
+  }
+  return "";
+}
+
+}  // namespace binario
