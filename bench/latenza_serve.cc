@@ -23,8 +23,8 @@
 
 #include "base/filesystem.h"
 #include "bench/linea_lunga.h"
-#include "tools/esporta.h"
-#include "tools/serve.h"
+#include "tools/riga_comando/esporta.h"
+#include "tools/server/serve.h"
 
 namespace {
 

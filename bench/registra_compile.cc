@@ -15,7 +15,7 @@
 #include "base/filesystem.h"
 #include "bench/linea_lunga.h"
 #include "bench/registro_fs.h"
-#include "tools/compila.h"
+#include "tools/diagnostica/compila.h"
 
 int main(int argc, char** argv) {
   using namespace binario;

@@ -13,7 +13,7 @@
 #include "base/filesystem.h"
 #include "base/scrittura.h"
 #include "bench/linea_lunga.h"
-#include "tools/vista.h"
+#include "tools/pagina/vista.h"
 
 int main(int argc, char** argv) {
   using namespace binario;
