@@ -474,10 +474,30 @@ const campo_chiave* campo_per_nome(const voce_chiave& v, std::string_view nome, 
   return nullptr;
 }
 
+namespace {
+
+// The letters of a word without its digits: "curvad4" and "curvad5" are one
+// word with another number, and the number is what the author chose.
+std::string senza_cifre(std::string_view s) {
+  std::string out;
+  for (char x : s)
+    if (x < '0' || x > '9') out += minuscola(x);
+  return out;
+}
+
+}  // namespace
+
 std::optional<std::string> chiave_vicina(std::string_view campo, testo_descrizione t) {
+  campo = spoglia(campo);
+  const std::string lettere = senza_cifre(campo);
   std::vector<std::string> nomi;
-  for (const voce_chiave& k : tabella_chiavi())
-    if (k.testo == t) nomi.emplace_back(k.chiave);
+  for (const voce_chiave& k : tabella_chiavi()) {
+    if (k.testo != t) continue;
+    // The word itself is no correction of it (a key read where it does not
+    // belong is another fault), nor is a change of a meaningful number.
+    if (uguali(k.chiave, campo) || senza_cifre(k.chiave) == lettere) continue;
+    nomi.emplace_back(k.chiave);
+  }
   return piu_vicino(campo, nomi);
 }
 

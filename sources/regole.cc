@@ -2,6 +2,9 @@
 
 #include <array>
 
+#include "base/arrotonda.h"
+#include "sources/chiavi.h"
+
 namespace binario {
 
 namespace {
@@ -159,6 +162,116 @@ std::string_view nome_luogo(luogo_regola l) {
       return "i punti di cambio codice intorno ai rallentamenti";
   }
   return "";
+}
+
+namespace {
+
+std::string con_unita(int64_t v, std::string_view unita) {
+  return std::to_string(v) + (unita.empty() ? "" : " " + std::string(unita));
+}
+
+}  // namespace
+
+std::optional<avviso_regola> avviso_memorizzato(std::string_view chiave, int indice, std::string_view testo,
+                                                int64_t scritto) {
+  const voce_chiave* v = chiave_per_nome(chiave);
+  const campo_chiave* c = v == nullptr ? nullptr : campo_di(*v, indice);
+  if (c == nullptr) return std::nullopt;
+  const std::optional<int64_t> m = valore_memorizzato(*c, scritto);
+  if (!m) return std::nullopt;
+  const std::string come = std::string(testo) + (c->unita.empty() ? "" : " " + std::string(c->unita));
+  const std::string memo = con_unita(*m, c->unita);
+  switch (c->regola) {
+    case memorizzazione::cella:
+      return avviso_regola{"posizione-alla-cella", "la posizione " + come + " è memorizzata come " + memo +
+                                                       ", l'inizio della sua cella di 50 m"};
+    case memorizzazione::cella_profilo:
+      return avviso_regola{"posizione-alla-cella",
+                           "la posizione " + come + " è memorizzata come " + memo + ", il confine di 50 m più vicino"};
+    case memorizzazione::cella_prima:
+      return avviso_regola{"abbattimento-una-cella-prima",
+                           "il cambio codice al metro " + std::string(testo) + " sta nella cella che inizia al metro " +
+                               std::to_string(*m) + ", una prima di quella di un segnale allo stesso metro"};
+    case memorizzazione::passi_di_5:
+      return avviso_regola{"velocita-a-passi", come + " è memorizzato come " + memo +
+                                                   ": le velocità si memorizzano a passi di 5 km/h"};
+    case memorizzazione::tempo_segnale:
+      return std::nullopt;  // said with sx, by avviso_tempo_segnale
+    case memorizzazione::pendenza:
+      return std::nullopt;  // the reader says it as it reads the gradient
+    case memorizzazione::byte_basso:
+    case memorizzazione::sedici_bit:
+      return avviso_regola{"valore-avvolto", "il valore " + come + " (" + std::string(c->esteso) +
+                                                 ") non sta nella sua colonna: vi diventa " + memo};
+    case memorizzazione::come_scritto:
+      break;
+  }
+  return std::nullopt;
+}
+
+std::optional<avviso_regola> avviso_tempo_segnale(int64_t sx, int64_t tempo) {
+  if (tempo == 0) return std::nullopt;
+  if (sx != 2)
+    return avviso_regola{"tempo-ignorato", "il tempo " + std::to_string(tempo) +
+                                               " s non è memorizzato: vale solo con sx = 2, qui sx è " +
+                                               std::to_string(sx)};
+  if (tempo >= 1 && tempo <= 100)
+    return avviso_regola{"tempo-alzato", "il tempo " + std::to_string(tempo) + " s è memorizzato come 101 s"};
+  const int64_t byte = static_cast<uint8_t>(static_cast<uint64_t>(tempo));
+  if (byte != tempo)
+    return avviso_regola{"valore-avvolto", "il tempo " + std::to_string(tempo) +
+                                               " s non sta nel suo byte (da 0 a 255): è memorizzato come " +
+                                               std::to_string(byte) + " s"};
+  return std::nullopt;
+}
+
+std::optional<avviso_regola> avviso_rallentamento_senza_avviso(int64_t x, int64_t f_ta) {
+  if (x > 1500) return std::nullopt;
+  std::string m = "il rallentamento al metro " + std::to_string(x) +
+                  " è troppo vicino all'inizio della linea per il suo cartello d'avviso (oltre il metro 1500)";
+  if (f_ta != 0) m += "; anche il blocco prima dell'avviso chiesto da f_ta " + std::to_string(f_ta) + " non c'è";
+  return avviso_regola{"rallentamento-senza-avviso", m};
+}
+
+std::optional<avviso_regola> avviso_rallentamento_senza_fine(int64_t x, int64_t l) {
+  const int64_t s = arrotonda_intero(static_cast<double>(x) / 50 + 1);
+  const int64_t e = arrotonda_intero(static_cast<double>(x + l) / 50 + 1);
+  if (s != e) return std::nullopt;
+  return avviso_regola{"rallentamento-senza-fine",
+                       "la fine del rallentamento (metro " + std::to_string(x + l) +
+                           ") cade nella cella del suo inizio (" + std::to_string(x) +
+                           "): il rallentamento resta senza fine"};
+}
+
+std::optional<avviso_regola> avviso_curva(int64_t p, int64_t d, int64_t raggiunto, int riga_precedente) {
+  if (d <= 0)
+    return avviso_regola{"lunghezza-non-positiva",
+                         "la lunghezza " + std::to_string(d) + " non è positiva: la curva non gira il tracciato"};
+  // A curve turns from the metre after its start; the plan's next metre
+  // beyond that is a start moved forward.
+  if (raggiunto <= p + 1) return std::nullopt;
+  // Before any curve the plan holds only its two fixed start metres.
+  if (riga_precedente == 0) return std::nullopt;
+  const std::string da = riga_precedente > 0 ? "la curva della riga " + std::to_string(riga_precedente)
+                                             : "il tracciato";
+  // The plan holds metre `raggiunto - 1` already: traced up to there.
+  const int64_t finito = raggiunto - 1;
+  if (p + d < raggiunto)
+    return avviso_regola{"curva-sovrapposta", "la curva non entra nel tracciato: " + da + " finisce al metro " +
+                                                  std::to_string(finito) + ", oltre la sua fine al metro " +
+                                                  std::to_string(p + d)};
+  return avviso_regola{"curva-sovrapposta", "la curva comincia al metro " + std::to_string(finito) +
+                                                ", non al metro " + std::to_string(p) + ": " + da +
+                                                " finisce al metro " + std::to_string(finito)};
+}
+
+std::optional<avviso_regola> avviso_montagna_rovesciata(int64_t inizio, int64_t fine) {
+  const int64_t prima = arrotonda_intero(static_cast<double>(inizio) / 50);
+  const int64_t ultima = arrotonda_intero(static_cast<double>(fine) / 50 - 1);
+  if (prima <= ultima) return std::nullopt;
+  return avviso_regola{"montagna-rovesciata", "il tratto di montagna dal metro " + std::to_string(inizio) +
+                                                  " al metro " + std::to_string(fine) +
+                                                  " non copre nessuna cella: non scrive nulla"};
 }
 
 }  // namespace binario

@@ -5,7 +5,10 @@
 // carries the rule's id, `binario explain ID` reads the rule from here, and
 // docs/regole.md is generated from this table.
 
+#include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace binario {
@@ -28,5 +31,33 @@ const regola_silenziosa* regola_di_id(std::string_view id);
 
 // "la lettura", "l'ordine delle progressive", ...
 std::string_view nome_luogo(luogo_regola l);
+
+// A warning of one of the rules: its id and what the author reads.
+struct avviso_regola {
+  std::string id;
+  std::string messaggio;
+};
+
+// The warning for value `scritto` of field `indice` (1 the first) of key
+// `chiave` when what is stored differs from it (a metre moved to its cell, a
+// speed kept in steps of 5, a time raised, a value that does not fit its
+// byte); nothing when it is kept as written. `testo` is the field as written.
+std::optional<avviso_regola> avviso_memorizzato(std::string_view chiave, int indice, std::string_view testo,
+                                                int64_t scritto);
+
+// A signal's time, which counts only with sx = 2 and is raised from 1..100.
+std::optional<avviso_regola> avviso_tempo_segnale(int64_t sx, int64_t tempo);
+
+// A slowdown starting at metre `x` with length `l`: too near the start for
+// its warning board, or ending in its own start cell.
+std::optional<avviso_regola> avviso_rallentamento_senza_avviso(int64_t x, int64_t f_ta);
+std::optional<avviso_regola> avviso_rallentamento_senza_fine(int64_t x, int64_t l);
+
+// A curve that begins at metre `p`, `d` long, with the plan already traced
+// up to metre `raggiunto` by the curve of line `riga_precedente`.
+std::optional<avviso_regola> avviso_curva(int64_t p, int64_t d, int64_t raggiunto, int riga_precedente);
+
+// A span from `inizio` to `fine` that covers no cell.
+std::optional<avviso_regola> avviso_montagna_rovesciata(int64_t inizio, int64_t fine);
 
 }  // namespace binario
