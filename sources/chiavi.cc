@@ -216,7 +216,7 @@ constexpr std::array<c, 2> kAbbattimento = {{
      kMetri, "nella cella R(posizione / 50), una prima di quella di un segnale allo stesso metro", r::cella_prima},
     {"valore", "", "intero", 0, 65535, "codice",
      "il codice che il punto impone; 0 o meno: un punto senza codice (valore (0: senza codice))", 0, 65535,
-     "in 16 bit; 0 o meno non si memorizza", r::sedici_bit},
+     "i suoi 16 bit bassi; 0 o meno non si memorizza"},
 }};
 
 constexpr testo_descrizione L = testo_descrizione::linea;

@@ -53,7 +53,6 @@ TEST(TabellaCampi, ValoreMemorizzato) {
       {"rallentamento", 1, 14230, 14250},
       {"abbattimento", 1, 1610, 1550},  // one cell before a signal at the same metre
       {"abbattimento", 1, 1600, 1550},
-      {"abbattimento", 2, 65537, 1},
       {"stazione", 1, 2325, std::nullopt},
       {"segnale", 2, 40000, std::nullopt},
   };

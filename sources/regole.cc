@@ -46,7 +46,7 @@ const std::array<regola_silenziosa, 33> kRegole = {{
      "la lunghezza -200 non è positiva: la curva non gira il tracciato"},
     {"ripetizione-spenta", l::lettura, "ripetizione segnali 4 codici",
      "con la fine del tratto a 0 la ripetizione dei segnali si spegne: il numero di codici si memorizza 0",
-     "la fine 0 spegne la ripetizione dei segnali: il numero di codici 4 è memorizzato come 0"},
+     "la fine 0 spegne la ripetizione dei segnali dal metro 2000: il numero di codici 4 è memorizzato come 0"},
     {"curva-sovrapposta", l::lettura, "curvad5, curvas5",
      "una curva che comincia prima che la precedente sia finita comincia dove quella finisce; se finisce prima, non "
      "entra nel tracciato",
@@ -263,6 +263,35 @@ std::optional<avviso_regola> avviso_curva(int64_t p, int64_t d, int64_t raggiunt
   return avviso_regola{"curva-sovrapposta", "la curva comincia al metro " + std::to_string(finito) +
                                                 ", non al metro " + std::to_string(p) + ": " + da +
                                                 " finisce al metro " + std::to_string(finito)};
+}
+
+std::optional<avviso_regola> avviso_profilo_non_da_zero(std::string_view chiave, int64_t p) {
+  if (arrotonda_intero(static_cast<double>(p) / 50) <= 0) return std::nullopt;
+  if (chiave == "velocita")
+    return avviso_regola{"profilo-non-da-zero", "il profilo delle velocità comincia al metro " + std::to_string(p) +
+                                                    ": fin lì il treno ha 0 km/h"};
+  return avviso_regola{"profilo-non-da-zero", "il profilo dell'aderenza comincia al metro " + std::to_string(p) +
+                                                  ": fin lì l'aderenza è 0"};
+}
+
+std::optional<avviso_regola> avviso_ripetizione_spenta(int64_t inizio, int64_t fine, int64_t codici) {
+  if (fine != 0 || inizio == 0) return std::nullopt;
+  return avviso_regola{"ripetizione-spenta", "la fine 0 spegne la ripetizione dei segnali dal metro " +
+                                                 std::to_string(inizio) + ": il numero di codici " +
+                                                 std::to_string(codici) + " è memorizzato come 0"};
+}
+
+std::optional<avviso_regola> avviso_progressiva_piu_cento(int64_t progressiva, int64_t terzo) {
+  if (terzo != 1) return std::nullopt;
+  return avviso_regola{"progressiva-piu-cento", "la progressiva " + std::to_string(progressiva) +
+                                                    " è memorizzata come " + std::to_string(progressiva + 100) +
+                                                    ": il terzo valore 1 aggiunge 100 m"};
+}
+
+std::optional<avviso_regola> avviso_abbattimento_senza_codice(int64_t valore) {
+  if (valore >= 0) return std::nullopt;
+  return avviso_regola{"abbattimento-senza-codice", "il valore " + std::to_string(valore) +
+                                                        " non è memorizzato: con 0 o meno il punto è senza codice"};
 }
 
 std::optional<avviso_regola> avviso_montagna_rovesciata(int64_t inizio, int64_t fine) {

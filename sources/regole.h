@@ -57,6 +57,21 @@ std::optional<avviso_regola> avviso_rallentamento_senza_fine(int64_t x, int64_t 
 // up to metre `raggiunto` by the curve of line `riga_precedente`.
 std::optional<avviso_regola> avviso_curva(int64_t p, int64_t d, int64_t raggiunto, int riga_precedente);
 
+// The first line of a profile ("velocita", "aderenza") at metre `p`: the
+// cells before it keep 0.
+std::optional<avviso_regola> avviso_profilo_non_da_zero(std::string_view chiave, int64_t p);
+
+// A signal repetition whose end `fine` is 0 switches it off, whatever its
+// start and the key's number of codes `codici`; a start of 0 too is the
+// way to write it off, and says nothing.
+std::optional<avviso_regola> avviso_ripetizione_spenta(int64_t inizio, int64_t fine, int64_t codici);
+
+// A kilometre reference whose third value is 1 keeps its second plus 100.
+std::optional<avviso_regola> avviso_progressiva_piu_cento(int64_t progressiva, int64_t terzo);
+
+// A code-change mark with a negative value: a mark without a code.
+std::optional<avviso_regola> avviso_abbattimento_senza_codice(int64_t valore);
+
 // A span from `inizio` to `fine` that covers no cell.
 std::optional<avviso_regola> avviso_montagna_rovesciata(int64_t inizio, int64_t fine);
 
