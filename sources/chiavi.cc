@@ -476,12 +476,12 @@ const campo_chiave* campo_per_nome(const voce_chiave& v, std::string_view nome, 
 
 namespace {
 
-// The letters of a word without its digits: "curvad4" and "curvad5" are one
-// word with another number, and the number is what the author chose.
-std::string senza_cifre(std::string_view s) {
+// The digits of a word: in "curvad4" the 4 is the curvature the author
+// chose, and no slip of the letters changes it.
+std::string cifre(std::string_view s) {
   std::string out;
   for (char x : s)
-    if (x < '0' || x > '9') out += minuscola(x);
+    if (x >= '0' && x <= '9') out += x;
   return out;
 }
 
@@ -489,13 +489,14 @@ std::string senza_cifre(std::string_view s) {
 
 std::optional<std::string> chiave_vicina(std::string_view campo, testo_descrizione t) {
   campo = spoglia(campo);
-  const std::string lettere = senza_cifre(campo);
+  const std::string numero = cifre(campo);
   std::vector<std::string> nomi;
   for (const voce_chiave& k : tabella_chiavi()) {
     if (k.testo != t) continue;
     // The word itself is no correction of it (a key read where it does not
     // belong is another fault), nor is a change of a meaningful number.
-    if (uguali(k.chiave, campo) || senza_cifre(k.chiave) == lettere) continue;
+    if (uguali(k.chiave, campo)) continue;
+    if (!numero.empty() && !cifre(k.chiave).empty() && cifre(k.chiave) != numero) continue;
     nomi.emplace_back(k.chiave);
   }
   return piu_vicino(campo, nomi);

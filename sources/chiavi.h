@@ -95,8 +95,8 @@ size_t distanza(std::string_view a, std::string_view b);
 std::optional<std::string> piu_vicino(std::string_view parola, std::span<const std::string> candidati);
 
 // The key of text `t` closest to a field that matched none, when the field
-// is near enough to it to be a slip; never the field itself, nor a key that
-// differs from it only in its digits (a curve's number is the author's).
+// is near enough to it to be a slip; never the field itself, nor a key with
+// other digits than the field's (a curve's number is the author's).
 std::optional<std::string> chiave_vicina(std::string_view campo, testo_descrizione t);
 
 }  // namespace binario

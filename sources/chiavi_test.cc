@@ -94,5 +94,20 @@ TEST(TabellaCampi, CampoPerNome) {
   }
 }
 
+// A did-you-mean offers a slip's correction: never the word itself (a key
+// read where it does not belong is another fault), never a curve of another
+// curvature.
+TEST(TabellaCampi, ChiaveVicina) {
+  struct caso {
+    std::string_view campo;
+    std::optional<std::string> attesa;
+  };
+  const caso casi[] = {
+      {"pendneza", "pendenza"}, {"pendenza", std::nullopt}, {"PENDENZA", std::nullopt},
+      {"curvad4", std::nullopt}, {"curvas2", std::nullopt}, {"montagan", "montagna"},
+  };
+  for (const caso& k : casi) EXPECT_EQ(chiave_vicina(k.campo, testo_descrizione::linea), k.attesa) << k.campo;
+}
+
 }  // namespace
 }  // namespace binario

@@ -52,9 +52,9 @@ const std::array<regola_silenziosa, 33> kRegole = {{
      "entra nel tracciato",
      "la curva della riga 32 non entra nel tracciato: la curva della riga 30 finisce al metro 4300, oltre la sua "
      "fine al metro 4200"},
-    {"posizione-alla-cella", l::lettura, "pendenza, velocita, aderenza, segnale, rallentamento, indicatori_vmax, "
-     "cartello_indicatore, abbattimento",
-     "la posizione di un oggetto o di un cambio di profilo si memorizza al confine di 50 m della sua cella",
+    {"posizione-alla-cella", l::lettura, "pendenza, velocita, aderenza, segnale, rallentamento, indicatori_vmax",
+     "la posizione di un oggetto o di un cambio di profilo si memorizza al confine di 50 m della sua cella (anche "
+     "quella di un cartello indicatore, che però non lo avvisa: il suo testo porta già il chilometro esatto)",
      "la posizione 1610 m è memorizzata come 1600 m, l'inizio della sua cella di 50 m"},
     {"posizione-indietro", l::lettura, "pendenza, velocita, aderenza",
      "un profilo scrive le celle in avanti: una riga che torna indietro vale solo dalla cella già raggiunta",

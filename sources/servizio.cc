@@ -108,7 +108,10 @@ class lettura_servizio {
     const int32_t s = campi_.leggi_long();
     if (!entro_griglia(f_, campi_, p, 100)) return esito::fine_lettura;
     const lettore_campi::posizione_campo campo_s = campi_.campo(2);
+    if (ultima_velocita_ == INT32_MIN) avvisa_regola(f_, campi_, 1, avviso_profilo_non_da_zero("velocita", p));
     avvisa_se_indietro(f_, campi_, ultima_velocita_, p);
+    avvisa_memorizzato(f_, campi_, "velocita", 1, p);
+    avvisa_memorizzato(f_, campi_, "velocita", 2, s);
     const int64_t c = arrotonda_intero(p / 50.0);
     // Unlike the other profiles, speed stops at the last cell.
     if (c > 0 && f_.cella_velocita < f_.numero_celle) velocita_fino_a(std::min<int64_t>(c, f_.numero_celle));
@@ -121,7 +124,10 @@ class lettura_servizio {
     const int32_t p = campi_.leggi_long();
     const int32_t a = campi_.leggi_long();
     if (!entro_griglia(f_, campi_, p, 100)) return esito::fine_lettura;
+    if (ultima_aderenza_ == INT32_MIN) avvisa_regola(f_, campi_, 1, avviso_profilo_non_da_zero("aderenza", p));
     avvisa_se_indietro(f_, campi_, ultima_aderenza_, p);
+    avvisa_memorizzato(f_, campi_, "aderenza", 1, p);
+    avvisa_memorizzato(f_, campi_, "aderenza", 2, a);
     const int64_t c = arrotonda_intero(p / 50.0);
     if (c > 0) aderenza_fino_a(c);
     f_.aderenza_corrente = a;
@@ -136,7 +142,10 @@ class lettura_servizio {
     if (!entro_griglia(f_, campi_, v[0], 100)) return esito::fine_lettura;
     f_.errori_alla_posa = f_.errori.size();
     f_.memo_segnale(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10]);
-    return errore_dopo_posa(f_, campi_, percorso_, v[0]) ? esito::uscita : esito::avanti;
+    if (errore_dopo_posa(f_, campi_, percorso_, v[0])) return esito::uscita;
+    avvisa_memorizzato(f_, campi_, "segnale", 1, v[0]);
+    avvisa_regola(f_, campi_, 11, avviso_tempo_segnale(v[1], v[10]));
+    return esito::avanti;
   }
 
   esito rallentamento() {
@@ -145,7 +154,12 @@ class lettura_servizio {
     if (!entro_griglia(f_, campi_, v[0], 100)) return esito::fine_lettura;
     f_.errori_alla_posa = f_.errori.size();
     f_.memo_rallentamento(v[0], v[1], v[2], v[3], v[4], v[5]);
-    return errore_dopo_posa(f_, campi_, percorso_, v[0]) ? esito::uscita : esito::avanti;
+    if (errore_dopo_posa(f_, campi_, percorso_, v[0])) return esito::uscita;
+    avvisa_memorizzato(f_, campi_, "rallentamento", 1, v[0]);
+    avvisa_memorizzato(f_, campi_, "rallentamento", 2, v[1]);
+    avvisa_regola(f_, campi_, 1, avviso_rallentamento_senza_avviso(v[0], v[4]));
+    avvisa_regola(f_, campi_, 3, avviso_rallentamento_senza_fine(v[0], v[2]));
+    return esito::avanti;
   }
 
   esito abbattimento() {
@@ -161,6 +175,7 @@ class lettura_servizio {
       return esito::uscita;
     }
     f_.occupa(c, p, "abbattimento");
+    avvisa_regola(f_, campi_, 2, avviso_abbattimento_senza_codice(valore));
     if (valore > 0) {
       x.tipo = tipo_cella::abbattimento;
       x.valore_a = static_cast<int16_t>(static_cast<uint16_t>(valore));
