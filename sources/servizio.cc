@@ -2,6 +2,7 @@
 // the line-side features of the run.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <optional>
@@ -280,6 +281,24 @@ class lettura_servizio {
 
   // ---- Finishing ----
 
+  // The field at fault of the reference now in `v`: the ordering moved the
+  // references between slots since their lines were read, so it is found by
+  // its value (a third value of 1 added 100 to the second, which keeps it off
+  // the multiples of 50 as it was).
+  std::optional<campo_sorgente> campo_della_progressiva(const voce& v) const {
+    std::optional<campo_sorgente> primo;
+    for (const std::optional<campo_sorgente>& c : f_.campi_progressive) {
+      if (!c) continue;
+      if (!primo) primo = c;
+      int64_t scritto = 0;
+      const auto [fine, ec] = std::from_chars(c->testo.data(), c->testo.data() + c->testo.size(), scritto);
+      if (ec != std::errc() || fine != c->testo.data() + c->testo.size()) continue;
+      const int64_t memorizzato = c->indice == 1 ? v.inizio_zona : v.fine_zona;
+      if (scritto == memorizzato || (c->indice == 2 && v.posizione == 1 && scritto + 100 == memorizzato)) return c;
+    }
+    return primo;
+  }
+
   void finisci() {
     elimina(f_, percorso_);
     velocita_fino_a(f_.numero_celle - 2);
@@ -290,7 +309,7 @@ class lettura_servizio {
     for (size_t slot = slot_voce::progressiva_tre; slot <= slot_voce::progressiva_uno; ++slot) {
       const voce& v = f_.voci[static_cast<size_t>(slot)];
       if (v.inizio_zona % 50 != 0 || v.fine_zona % 50 != 0) {
-        const auto& campo = f_.campi_progressive[static_cast<size_t>(slot - 81)];
+        const std::optional<campo_sorgente> campo = campo_della_progressiva(v);
         if (campo) f_.riga_sorgente = campo->riga;
         f_.imposta_errore(2);
         f_.errori.back().campo = campo;

@@ -206,6 +206,27 @@ TEST(RegoleSilenziose, ControlloFinaleAllaSuaRiga) {
   EXPECT_EQ(j["errors"][0]["line"], 4);
 }
 
+// Error 2 is found after the references were put in order: it still names
+// the line and the value that are not a multiple of 50.
+TEST(RegoleSilenziose, ErroreDueAllaSuaRiga) {
+  caso c{"progressiva non multipla",
+         "[generale]\r\n"
+         "lunghezza percorso,    5000\r\n"
+         "progressiva chilometrica uno,    1020,  0,  0\r\n"
+         "progressiva chilometrica due,    500,  0,  0\r\n"
+         "[curve]\r\n",
+         kServizio, {}, true};
+  const esito_compilazione e = compila_testi(c);
+  ASSERT_EQ(e.codice_errore, 2);
+  ASSERT_FALSE(e.errori.empty());
+  const diagnostica& d = e.errori.back();
+  EXPECT_EQ(d.codice, 2);
+  EXPECT_EQ(d.file, "/d/Prova_linea.txt");
+  EXPECT_EQ(d.riga, 3);
+  EXPECT_EQ(d.colonna, 34);
+  EXPECT_EQ(d.suggerimento, "1000");
+}
+
 // Rules the compile cannot yet say where they apply: each must stay without
 // a case until it is said, and then move to the cases.
 const std::set<std::string_view> kNonAncoraDette = {
