@@ -239,5 +239,26 @@ TEST(PaginaVista, UnNomeNonEsceDalloScript) {
   EXPECT_EQ(pagina.find("<link"), std::string::npos);
 }
 
+// Each of the characters HTML treats specially, alone in a name, so that
+// dropping the escape of any one of them shows: "</script " ends the element
+// with no ">" at all, and "<!--" would hide the rest of the script.
+TEST(PaginaVista, OgniCarattereSpecialeScappaDaSolo) {
+  const std::string apre = "<script type=\"application/json\" id=\"modello\">";
+  for (const auto& [nome, fuga] : std::vector<std::pair<std::string, std::string>>{
+           {"a</script x", "a\\u003c/script x"},
+           {"<!-- b", "\\u003c!-- b"},
+           {"c>d", "c\\u003ed"},
+           {"e&lt;f", "e\\u0026lt;f"}}) {
+    SCOPED_TRACE(nome);
+    const json m = {{"linea", nome}};
+    const std::string pagina = pagina_vista(m, false);
+    const size_t inizio = pagina.find(apre) + apre.size();
+    const size_t fine = pagina.find("</script>", inizio);
+    const std::string dentro = pagina.substr(inizio, fine - inizio);
+    EXPECT_EQ(dentro, "{\"linea\":\"" + fuga + "\"}");
+    EXPECT_EQ(dentro.find_first_of("<>&"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace binario

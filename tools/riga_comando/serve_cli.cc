@@ -15,6 +15,7 @@
 #include "tools/riga_comando/cli.h"
 #include "tools/diagnostica/compila.h"
 #include "tools/diagnostica/identita.h"
+#include "tools/server/apri_browser.h"
 #include "tools/server/osserva.h"
 #include "tools/server/serve.h"
 
@@ -29,6 +30,8 @@ struct opzioni_dal_vivo {
   int porta = 0;
   bool watch = false;
   bool polling = false;
+  bool scrivi_sempre = false;
+  bool apri = false;
 };
 
 std::optional<int> richiesta_rifiutata(const richiesta_compilazione& r, std::ostream& err) {
@@ -57,12 +60,16 @@ int comando_serve(const opzioni_dal_vivo& o, std::ostream& out, std::ostream& er
   // A page closed mid-write must cost its connection, not the server.
   ::signal(SIGPIPE, SIG_IGN);
 #endif
-  servizio s(file_system_posix(), {r, o.porta, o.polling});
+  servizio s(file_system_posix(), {r, o.porta, o.polling, o.scrivi_sempre});
   if (auto errore = s.apri()) {
     err << "binario: " << *errore << '\n';
     return kUscitaUso;
   }
-  out << "http://127.0.0.1:" << s.porta() << "/" << std::endl;
+  const std::string indirizzo = "http://127.0.0.1:" + std::to_string(s.porta()) + "/";
+  out << indirizzo << std::endl;
+  if (o.apri) {
+    if (auto errore = apri_nel_browser(indirizzo)) err << "binario: " << *errore << std::endl;
+  }
   err << "binario: servo " << r.cartella << " e ricompilo a ogni salvataggio; Ctrl-C per finire" << std::endl;
   s.dopo_compilazione([&err](const esito_compilazione& e) { err << riepilogo(e) << std::flush; });
   arresto_su_segnale arresto([&s] { s.ferma(); });
@@ -104,13 +111,17 @@ std::function<std::optional<int>()> registra_dal_vivo(CLI::App& app, CLI::App& c
   auto o = std::make_shared<opzioni_dal_vivo>();
   CLI::App* serve = app.add_subcommand(
       "serve",
-      "Serve la pagina della linea su 127.0.0.1 e la aggiorna a ogni salvataggio dei testi, ricompilando e "
-      "scrivendo i file binari come compile");
+      "Serve la pagina della linea su 127.0.0.1 e la aggiorna a ogni salvataggio dei testi, ricompilando; "
+      "scrive i file binari solo quando i testi non hanno errori");
   serve->add_option("--dir", o->cartella, "Cartella dei testi e dei file binari")->required();
   serve->add_option("--line", o->linea, "Identificativo della linea (ID)")->required();
   serve->add_option("--train", o->treno, "Numero del treno (NUM)")->required();
   serve->add_option("--port", o->porta, "Porta su 127.0.0.1 (0: una libera)")->check(CLI::Range(0, 65535));
   serve->add_flag("--poll", o->polling, "Osserva i testi controllandoli ogni 200 ms (per cartelle di rete)");
+  serve->add_flag("--scrivi-sempre", o->scrivi_sempre,
+                  "Scrive i file binari a ogni salvataggio, anche con errori, come compile (senza: solo da testi "
+                  "senza errori)");
+  serve->add_flag("--open", o->apri, "Apre la pagina nel browser predefinito");
   serve->footer(
       "Stampa l'indirizzo della pagina sulla prima riga dello standard output. Pagine: / (la linea), "
       "/risultato.json (come compile --json), /vista.json, /eventi (eventi 'compilato'). Ctrl-C per finire.");

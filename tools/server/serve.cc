@@ -2,13 +2,16 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -54,6 +57,85 @@ std::string evento_sse(uint64_t id, const std::string& json_compatto) {
   return "id: " + std::to_string(id) + "\nevent: compilato\ndata: " + json_compatto + "\n\n";
 }
 
+// The server's wall-clock time, in the 24-hour form the page shows.
+std::string ora_locale() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+#ifdef _WIN32
+  // Windows keeps localtime's result per thread.
+  if (const std::tm* l = std::localtime(&t)) tm = *l;
+#else
+  localtime_r(&t, &tm);
+#endif
+  char testo[16];
+  return std::strftime(testo, sizeof testo, "%H:%M:%S", &tm) ? testo : "";
+}
+
+// A drawing worth keeping: compiled without error, and a line at all (an
+// emptied text compiles without error into a line of 0 m).
+bool disegno_buono(const nlohmann::ordered_json& modello) {
+  const auto& d = modello.contains("diagnostica") ? modello["diagnostica"] : nlohmann::ordered_json();
+  const bool senza_errori = d.is_object() && d.value("errors", nlohmann::ordered_json::array()).empty() &&
+                            d.value("fatal", nlohmann::ordered_json()).is_null() &&
+                            d.value("failure", nlohmann::ordered_json()).is_null();
+  return senza_errori && modello.value("lunghezza", 0) > 0 && !modello.value("stazioni", nlohmann::ordered_json::array()).empty();
+}
+
+// Where the current texts stop being read: the metre of the error that
+// ended the reading; when it names none, the first thing of the last good
+// drawing that the current texts no longer reach; with no good drawing, the
+// farthest thing they reach. Null when the reading did not stop and the
+// texts describe a line.
+nlohmann::ordered_json arresto_del_testo(const nlohmann::ordered_json& corrente, const nlohmann::ordered_json& buono) {
+  using json = nlohmann::ordered_json;
+  const json& d = corrente.contains("diagnostica") ? corrente["diagnostica"] : json();
+  const json* fermo = nullptr;
+  if (d.is_object() && d.contains("errors"))
+    for (const json& e : d["errors"])
+      if (e.value("stopped_reading", false)) {
+        fermo = &e;
+        break;
+      }
+  const bool vuoto = corrente.value("stazioni", json::array()).empty();
+  if (!fermo && !vuoto) return nullptr;
+  auto metri = [](const json& m, const char* chiave) {
+    std::vector<int64_t> v;
+    if (m.contains(chiave) && m[chiave].is_array())
+      for (const json& f : m[chiave])
+        if (f.contains("metro") && f["metro"].is_number_integer()) v.push_back(f["metro"].get<int64_t>());
+    return v;
+  };
+  constexpr const char* kChiavi[] = {"stazioni", "segnali", "rallentamenti", "cartelli", "indicatori", "progressive"};
+  std::optional<int64_t> metro;
+  if (fermo && (*fermo)["position"].is_number_integer()) metro = (*fermo)["position"].get<int64_t>();
+  if (!metro && buono.is_object()) {
+    for (const char* chiave : kChiavi) {
+      const std::vector<int64_t> prima = metri(buono, chiave), ora = metri(corrente, chiave);
+      for (int64_t m : prima)
+        if (std::find(ora.begin(), ora.end(), m) == ora.end()) {
+          metro = std::min(metro.value_or(m), m);
+          break;
+        }
+    }
+  }
+  if (!metro) {
+    metro = 0;
+    for (const char* chiave : kChiavi)
+      for (int64_t m : metri(corrente, chiave)) metro = std::max(*metro, m);
+  }
+  json a = {{"metro", std::max<int64_t>(*metro, 0)}};
+  if (fermo) {
+    a["nota"] = (*fermo)["message"];
+    a["file"] = (*fermo)["file"];
+    a["riga"] = (*fermo)["line"];
+  } else {
+    a["nota"] = "i testi non descrivono nessuna stazione (un testo è vuoto?)";
+    a["file"] = nullptr;
+    a["riga"] = nullptr;
+  }
+  return a;
+}
+
 bool stesso_host(std::string_view host, std::string_view atteso) {
   if (host.size() != atteso.size()) return false;
   for (size_t i = 0; i < host.size(); ++i)
@@ -82,6 +164,13 @@ struct servizio::stato {
   std::string risultato_compatto;  // the same on one line, for the events
   uint64_t generazione_modello = 0;
   std::string modello;
+  // The last drawing compiled without error and when; the binary files
+  // last written and when.
+  nlohmann::ordered_json ultimo_buono;
+  std::string ultimo_buono_alle;
+  std::vector<std::string> file_scritti;
+  std::string file_scritti_alle;
+  bool file_correnti = false;
   std::vector<std::shared_ptr<pagina_aperta>> pagine;
 
   bool host_permesso(const httplib::Request& req) const;
@@ -226,8 +315,49 @@ std::string servizio::stato::modello_aggiornato() {
 }
 
 void servizio::stato::ricompila() {
-  const esito_compilazione esito = compila(disco, opzioni.richiesta);
+  // The texts are checked first without writing; the binary files are
+  // written by a second compile only when the first found the texts good.
+  richiesta_compilazione prova = opzioni.richiesta;
+  prova.scrivi = opzioni.scrivi_sempre;
+  esito_compilazione esito = compila(disco, prova);
+  nlohmann::ordered_json corrente;
+  try {
+    corrente = modello_da_testi(disco, opzioni.richiesta);
+  } catch (const std::exception& e) {
+    corrente = {{"guasto", e.what()}};
+  }
+  const bool buono = stato_uscita(esito) == 0 && disegno_buono(corrente);
+  if (buono && !opzioni.scrivi_sempre) esito = compila(disco, opzioni.richiesta);
+  const std::string alle = ora_locale();
   const nlohmann::ordered_json j = json_compilazione(esito);
+
+  nlohmann::ordered_json servito;
+  {
+    std::lock_guard l(m);
+    if (!esito.file_scritti.empty()) {
+      file_scritti = esito.file_scritti;
+      file_scritti_alle = alle;
+    }
+    file_correnti = !esito.file_scritti.empty() && !esito.guasto;
+    if (buono) {
+      ultimo_buono = corrente;
+      ultimo_buono_alle = alle;
+    }
+    // While the texts are not good the drawing stays the last good one,
+    // under the diagnostics of the texts as they are now.
+    const bool tenuto = !buono && !ultimo_buono.is_null();
+    servito = tenuto ? ultimo_buono : corrente;
+    servito["diagnostica"] = j;
+    servito["dal_vivo"] = {{"disegno", tenuto ? "ultimo_buono" : "corrente"},
+                           {"disegno_alle", tenuto ? ultimo_buono_alle : alle},
+                           {"compilato_alle", alle},
+                           {"arresto", buono ? nlohmann::ordered_json() : arresto_del_testo(corrente, ultimo_buono)},
+                           {"file_binari", {{"correnti", file_correnti},
+                                            {"scrivi_sempre", opzioni.scrivi_sempre},
+                                            {"nomi", file_scritti},
+                                            {"alle", file_scritti_alle.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(file_scritti_alle)}}}};
+  }
+  std::string nuovo = json_testo(servito, -1);
   std::string evento;
   {
     std::lock_guard l(m);
@@ -235,23 +365,12 @@ void servizio::stato::ricompila() {
     risultato = json_testo(j, 1) + "\n";
     risultato_compatto = json_testo(j, -1);
     evento = evento_sse(generazione, risultato_compatto);
-  }
-  diffondi(evento);
-  if (dopo) dopo(esito);
-  // The model compiles the texts once more in memory; the event goes first,
-  // and /vista.json waits for the model that matches it.
-  std::string nuovo;
-  try {
-    nuovo = json_testo(modello_da_testi(disco, opzioni.richiesta), -1);
-  } catch (const std::exception& e) {
-    nuovo = json_testo(nlohmann::ordered_json{{"guasto", e.what()}}, -1);
-  }
-  {
-    std::lock_guard l(m);
     modello = std::move(nuovo);
-    ++generazione_modello;
+    generazione_modello = generazione;
   }
   cv.notify_all();
+  diffondi(evento);
+  if (dopo) dopo(esito);
 }
 
 servizio::servizio(FileSystem& disco, opzioni_servizio opzioni)

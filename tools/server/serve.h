@@ -1,7 +1,11 @@
 #pragma once
 // `binario serve`: the page of a line, kept up to date while its author
-// edits the texts. Every save is compiled at once (writing the binary files
-// as `binario compile` does) and the result is pushed to every open page.
+// edits the texts. Every save is compiled at once and the result is pushed
+// to every open page. The binary files are written only by a compile without
+// error of texts that are not empty, so that a save half made never replaces
+// the files the simulator reads (unless `scrivi_sempre`, as compile does);
+// while the texts have an error the page keeps the last good drawing and
+// marks where the current texts stop.
 //
 //   /                the page, listening on /eventi
 //   /risultato.json  the last result, as `binario compile --json` prints it
@@ -25,6 +29,7 @@ struct opzioni_servizio {
   richiesta_compilazione richiesta;
   int porta = 0;         // 0 picks a free one
   bool polling = false;  // watch the texts by polling, whatever the system offers
+  bool scrivi_sempre = false;  // write the binary files at every save, errors or not
 };
 
 class servizio {

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """`binario serve` in a real browser: headless Chromium, driven by Selenium,
 shows a new error on the open page as soon as a text is saved, and drops it
-once the text is fixed, without the page being reloaded.
+once the text is fixed, without the page being reloaded. A text broken and
+then emptied keeps the last good drawing on the page, with the place where
+the text stops, and leaves the binary files as they were; mended, the files
+are written again and the page says so.
 
 Usage: serve_browser_test.py BINARIO. Exits 77 (skipped) when Chromium is
 missing; with Chromium but without its driver or Selenium it fails.
@@ -44,6 +47,28 @@ def errori(driver):
     return driver.execute_script(
         "return Array.from(document.querySelectorAll('#diagnostica [data-tipo=errore]'),"
         " e => e.getAttribute('data-codice'));")
+
+
+def stato_vivo(driver):
+    """What the live page shows, read in one step."""
+    return driver.execute_script("""
+      const q = s => document.querySelector(s);
+      return {stazioni: document.querySelectorAll('#mappa [data-tipo=stazione]').length,
+              tenuto: !!q('#vivo [data-tipo=tenuto]'),
+              arresto: q('#vivo [data-tipo=arresto]') ? q('#vivo [data-tipo=arresto]').textContent : null,
+              segnato: document.querySelectorAll('#profilo [data-tipo=non-raggiunto]').length,
+              correnti: !!q('#vivo [data-tipo=file-correnti]'),
+              disegnato: +document.body.dataset.disegnato};""")
+
+
+def binari(cartella):
+    """The binary files of the line, name to bytes."""
+    nomi = ("Valmera-Lusa_linea.dat", "Valmera-Lusa_019.sim", "Valmera-Lusa_019.dat")
+    contenuti = {}
+    for n in nomi:
+        with open(os.path.join(cartella, n), "rb") as f:
+            contenuti[n] = f.read()
+    return contenuti
 
 
 def main():
@@ -97,7 +122,44 @@ def main():
             f.write(buono)
         attesa.until(lambda d: errori(d) == [])
         assert driver.execute_script("return window.binario_marcatore;") == "stessa pagina"
-        print("ok: la pagina mostra l'errore 16 al metro 550 e poi lo toglie, senza ricaricarsi")
+        attesa.until(lambda d: stato_vivo(d)["correnti"])
+        buoni = binari(cartella)
+        assert stato_vivo(driver)["stazioni"] == 13, stato_vivo(driver)
+
+        # A signal written "9x00": the reading stops at line 36, after nine signals.
+        rotto = buono.replace(b"segnale,    9300", b"segnale,    9x00", 1)
+        assert rotto != buono
+        prima = stato_vivo(driver)["disegnato"]
+        with open(percorso, "wb") as f:
+            f.write(rotto)
+        attesa.until(lambda d: stato_vivo(d)["disegnato"] > prima and stato_vivo(d)["arresto"])
+        v = stato_vivo(driver)
+        assert v["stazioni"] == 13 and v["tenuto"] and v["segnato"] == 1 and not v["correnti"], v
+        assert "Valmera-Lusa_019-.txt:36" in v["arresto"], v["arresto"]
+        assert binari(cartella) == buoni, "a text with an error rewrote the binary files"
+
+        # Emptied, as an editor does before it writes: still the last good line.
+        prima = v["disegnato"]
+        with open(percorso, "wb") as f:
+            pass
+        attesa.until(lambda d: stato_vivo(d)["disegnato"] > prima)
+        v = stato_vivo(driver)
+        assert v["stazioni"] == 13 and v["tenuto"] and v["arresto"] and not v["correnti"], v
+        assert "linea di 29000 m" in driver.find_element(By.ID, "sommario").text
+        assert binari(cartella) == buoni, "an empty text rewrote the binary files"
+
+        # Mended: the files are written again and the page says they are current.
+        for n in buoni:
+            os.remove(os.path.join(cartella, n))
+        with open(percorso, "wb") as f:
+            f.write(buono)
+        attesa.until(lambda d: stato_vivo(d)["correnti"])
+        v = stato_vivo(driver)
+        assert v["stazioni"] == 13 and not v["tenuto"] and not v["arresto"] and v["segnato"] == 0, v
+        assert binari(cartella) == buoni
+        assert driver.execute_script("return window.binario_marcatore;") == "stessa pagina"
+        print("ok: la pagina mostra l'errore 16 al metro 550 e poi lo toglie, senza ricaricarsi; "
+              "un testo rotto o vuoto lascia il disegno buono e i file binari, riparato li riscrive")
         return 0
     finally:
         if driver:

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -204,15 +205,15 @@ class BinarioServe : public CartellaTemporanea {
     scrivi(servizio, testo(righe_servizio_prova()));
   }
 
-  std::unique_ptr<processo> avvia(int porta_chiesta = 0) {
-    auto p = std::make_unique<processo>(BINARIO_EXE, std::vector<std::string>{"serve", "--dir", dir.string(), "--line",
-                                                                              "Prova", "--train", "7", "--port",
-                                                                              std::to_string(porta_chiesta)});
-    return p;
+  std::unique_ptr<processo> avvia(int porta_chiesta = 0, const std::vector<std::string>& altri = {}) {
+    std::vector<std::string> a = {"serve", "--dir", dir.string(), "--line", "Prova", "--train", "7", "--port",
+                                  std::to_string(porta_chiesta)};
+    a.insert(a.end(), altri.begin(), altri.end());
+    return std::make_unique<processo>(BINARIO_EXE, a);
   }
   // Starts the server and reads its address; the port, or 0.
-  int avvia_e_leggi(std::unique_ptr<processo>& p) {
-    p = avvia();
+  int avvia_e_leggi(std::unique_ptr<processo>& p, const std::vector<std::string>& altri = {}) {
+    p = avvia(0, altri);
     if (!p->attendi_testo(0, "\n")) return 0;
     const std::string& riga = p->letto(0);
     const std::string inizio = "http://127.0.0.1:";
@@ -253,8 +254,8 @@ TEST_F(BinarioServe, IPuntiDiAccessoEIlRisultatoComeCompileJson) {
   ASSERT_TRUE(risultato);
   EXPECT_EQ(risultato->status, 200);
   EXPECT_EQ(risultato->get_header_value("Content-Type"), "application/json; charset=utf-8");
-  // The server's compile wrote the binary files, as compile does.
-  EXPECT_TRUE(fs::exists(dir / "Prova_7.sim"));
+  // Texts with an error leave the binary files unwritten.
+  EXPECT_FALSE(fs::exists(dir / "Prova_7.sim"));
 
   // A page that opens the stream late starts from the newest result.
   {
@@ -273,11 +274,12 @@ TEST_F(BinarioServe, IPuntiDiAccessoEIlRisultatoComeCompileJson) {
   EXPECT_NE(post->status, 200);
 
   EXPECT_EQ(p->termina(SIGTERM), 0);
-  const esito_processo compile =
-      esegui(BINARIO_EXE, {"compile", "--dir", dir.string(), "--line", "Prova", "--train", "7", "--json"});
-  EXPECT_EQ(compile.stato, 1);
-  EXPECT_EQ(risultato->body, compile.out);
-  EXPECT_TRUE(con_errore(nlohmann::json::parse(compile.out), 16));
+  // The result is check's: the same compile, nothing written.
+  const esito_processo check =
+      esegui(BINARIO_EXE, {"check", "--dir", dir.string(), "--line", "Prova", "--train", "7", "--json"});
+  EXPECT_EQ(check.stato, 1);
+  EXPECT_EQ(risultato->body, check.out);
+  EXPECT_TRUE(con_errore(nlohmann::json::parse(check.out), 16));
 }
 
 TEST_F(BinarioServe, SoloPerQuestoIndirizzoEQuestaPorta) {
@@ -407,6 +409,73 @@ TEST_F(BinarioServe, DueServerSullaStessaPorta) {
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 200);
   EXPECT_EQ(primo->termina(SIGTERM), 0);
+}
+
+// By default a save with an error, or an emptied text, leaves the binary
+// files of the last good compile; with --scrivi-sempre every save writes
+// them, as compile does.
+TEST_F(BinarioServe, IFileBinariSoloDaTestiSenzaErrori) {
+  struct caso {
+    std::vector<std::string> opzioni;
+    bool scritti_con_errore;
+  };
+  for (const caso& c : std::vector<caso>{{{}, false}, {{"--scrivi-sempre"}, true}}) {
+    SCOPED_TRACE(c.opzioni.empty() ? "predefinito" : c.opzioni[0]);
+    scrivi(servizio, testo(righe_servizio_prova()));
+    std::unique_ptr<processo> p;
+    const int porta = avvia_e_leggi(p, c.opzioni);
+    ASSERT_GT(porta, 0) << p->letto(1);
+    flusso_eventi eventi(porta);
+    auto primo = eventi.attendi(senza_errori);
+    ASSERT_TRUE(primo);
+    EXPECT_EQ(primo->at("files").size(), 3u);
+    const std::string buono = leggi(dir / "Prova_7.dat");
+    fs::remove(dir / "Prova_7.dat");
+
+    servizio_con(15, kSegnaleInConflitto);
+    auto guasto = eventi.attendi([](const nlohmann::json& r) { return con_errore(r, 16); });
+    ASSERT_TRUE(guasto);
+    EXPECT_EQ(guasto->at("files").size(), c.scritti_con_errore ? 3u : 0u);
+    EXPECT_EQ(fs::exists(dir / "Prova_7.dat"), c.scritti_con_errore);
+
+    scrivi(servizio, "");
+    ASSERT_TRUE(eventi.attendi([](const nlohmann::json& r) { return !con_errore(r, 16); }));
+    EXPECT_EQ(fs::exists(dir / "Prova_7.dat"), c.scritti_con_errore);
+    httplib::Client cli("127.0.0.1", porta);
+    auto vista = cli.Get("/vista.json");
+    ASSERT_TRUE(vista);
+    const nlohmann::json m = nlohmann::json::parse(vista->body);
+    // The emptied text still shows the last good line, stopped at its start.
+    EXPECT_EQ(m["dal_vivo"]["disegno"], "ultimo_buono");
+    EXPECT_EQ(m["dal_vivo"]["arresto"]["metro"], 0);
+    EXPECT_FALSE(m["stazioni"].empty());
+    EXPECT_EQ(m["dal_vivo"]["file_binari"]["correnti"], c.scritti_con_errore);
+
+    scrivi(servizio, testo(righe_servizio_prova()));
+    ASSERT_TRUE(eventi.attendi(senza_errori));
+    EXPECT_EQ(leggi(dir / "Prova_7.dat"), buono);
+    EXPECT_EQ(p->termina(SIGTERM), 0);
+  }
+}
+
+// --open hands the page's address to the system's opener, found on PATH.
+TEST_F(BinarioServe, OpenApreLaPaginaNelBrowser) {
+  const fs::path bin = cartella("bin");
+  const fs::path aperto = radice_ / "aperto.txt";
+  scrivi(bin / "xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + aperto.string() + "'\n");
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  const char* vecchio = std::getenv("PATH");
+  const std::string path = vecchio ? vecchio : "";
+  ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+  std::unique_ptr<processo> p;
+  const int porta = avvia_e_leggi(p, {"--open"});
+  ::setenv("PATH", path.c_str(), 1);
+  ASSERT_GT(porta, 0) << p->letto(1);
+  const auto limite = std::chrono::steady_clock::now() + kAttesa;
+  while (!fs::exists(aperto) && std::chrono::steady_clock::now() < limite) std::this_thread::sleep_for(20ms);
+  std::this_thread::sleep_for(50ms);
+  EXPECT_EQ(leggi(aperto), "http://127.0.0.1:" + std::to_string(porta) + "/");
+  EXPECT_EQ(p->termina(SIGTERM), 0);
 }
 
 TEST_F(BinarioServe, CompileWatchRistampaLeDiagnostiche) {
