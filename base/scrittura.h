@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/codifica.h"
 #include "base/filesystem.h"
 #include "base/memoria.h"
 
@@ -81,20 +82,18 @@ class Scrittore : public buffer_uscita<Scrittore> {
   void byte(uint8_t v) { put(&v, 1); }
   void i16(int16_t v) { u16(static_cast<uint16_t>(v)); }
   void u16(uint16_t v) {
-    unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
+    unsigned char b[2];
+    metti_le16(b, v);
     put(b, 2);
   }
   void i32(int32_t v) {
-    uint32_t u = static_cast<uint32_t>(v);
-    unsigned char b[4] = {static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
-                          static_cast<unsigned char>(u >> 16), static_cast<unsigned char>(u >> 24)};
+    unsigned char b[4];
+    metti_le32(b, static_cast<uint32_t>(v));
     put(b, 4);
   }
   void f64(double v) {
-    uint64_t u;
-    std::memcpy(&u, &v, sizeof u);
     unsigned char b[8];
-    for (int i = 0; i < 8; ++i) b[i] = static_cast<unsigned char>(u >> (8 * i));
+    metti_f64(b, v);
     put(b, 8);
   }
   void bytes(std::string_view s) { put(s.data(), s.size()); }

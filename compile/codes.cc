@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/form1.h"
+#include "compile/codes.h"
+#include "compile/codici.h"
 
 namespace binario {
 namespace {
@@ -13,8 +14,6 @@ constexpr size_t kVoceTreno = slot_voce::treno;
 constexpr size_t kCellaMarchio = 1;
 constexpr int16_t kMarchioVoce = 610;
 constexpr int16_t kMarchioCella = 5121;
-constexpr int32_t kMarchioOccupato = 1250;
-constexpr int32_t kCodiceOccupato = 1251;
 
 constexpr char kRiempimento[] = "aabbccddeeffgghhiillmmnnoo";
 constexpr size_t kCaratteriChiave = 25;
@@ -49,39 +48,39 @@ std::string chiave(const tabella_voci& voci) {
 
 // The cell that carries the grid's mark and code; a grid of a single cell
 // has none.
-cella* cella_marchio(Form1& f) {
+cella* cella_marchio(stato_compilazione& f) {
   return f.griglia_celle.size() > kCellaMarchio ? &f.griglia_celle[kCellaMarchio] : nullptr;
 }
 
 }  // namespace
 
-int32_t Form1::codice_gara_st() {
-  riga_corrente = chiave(voci);
+int32_t codice_gara_st(stato_compilazione& s) {
+  s.riga_corrente = chiave(s.voci);
   int32_t somma = 0;
   for (size_t i = 1; i <= kCaratteriChiave; ++i)
-    somma += static_cast<unsigned char>(riga_corrente[i - 1]) * static_cast<int32_t>(i);
+    somma += static_cast<unsigned char>(s.riga_corrente[i - 1]) * static_cast<int32_t>(i);
   return somma;
 }
 
-int16_t Form1::codice_gara_og() {
-  riga_corrente = chiave(voci);
+int16_t codice_gara_og(stato_compilazione& s) {
+  s.riga_corrente = chiave(s.voci);
   int32_t somma = 0;  // at most 25 * 255
-  for (size_t i = 0; i < kCaratteriChiave; ++i) somma += static_cast<unsigned char>(riga_corrente[i]);
+  for (size_t i = 0; i < kCaratteriChiave; ++i) somma += static_cast<unsigned char>(s.riga_corrente[i]);
   return static_cast<int16_t>(somma);
 }
 
 // A grid too short to have cell 1 gets neither its mark nor its code, and
 // its absent cell counts as free; the header slot is checked and stamped as
 // usual.
-int32_t Form1::controlli_finali() {
-  voce& linea = voci[kVoceLinea];
-  cella* c = cella_marchio(*this);
-  if (linea.colonna_7 != 0 || (c != nullptr && c->valore_a != 0)) return kMarchioOccupato;
+int32_t controlli_finali(stato_compilazione& s) {
+  voce& linea = s.voci[kVoceLinea];
+  cella* c = cella_marchio(s);
+  if (linea.colonna_7 != 0 || (c != nullptr && c->valore_a != 0)) return codice::segni_formato_occupati;
   linea.colonna_7 = kMarchioVoce;
   if (c != nullptr) c->valore_a = kMarchioCella;
-  if (linea.orario != 0 || (c != nullptr && c->valore_b != 0)) return kCodiceOccupato;
-  linea.orario = codice_gara_st();
-  const int16_t og = codice_gara_og();
+  if (linea.orario != 0 || (c != nullptr && c->valore_b != 0)) return codice::codici_gara_occupati;
+  linea.orario = codice_gara_st(s);
+  const int16_t og = codice_gara_og(s);
   if (c != nullptr) c->valore_b = og;
   return 0;
 }

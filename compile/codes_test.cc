@@ -7,6 +7,7 @@
 
 #include "app/form1.h"
 #include "base/memfs.h"
+#include "compile/codici.h"
 
 namespace binario {
 namespace {
@@ -167,6 +168,51 @@ TEST_F(CodiciGara, GrigliaDiUnaSolaCella) {
   f.voci[85].colonna_7 = 0;
   f.voci[85].orario = 4;
   EXPECT_EQ(f.controlli_finali(), 1251);
+}
+
+// Each named code is the code of the table entry of the same short name, so
+// the reader, the placement and the tools mean what the messages say.
+TEST(CodiciPerNome, OgniNomeELaSuaVoce) {
+  struct caso {
+    int32_t codice;
+    const char* id;
+  };
+  const std::vector<caso> casi = {
+      {codice::lunghezza_eccessiva, "lunghezza-eccessiva"},
+      {codice::progressiva_non_multipla, "progressiva-non-multipla"},
+      {codice::ripetizione_inizio_non_multiplo, "ripetizione-inizio-non-multiplo"},
+      {codice::ripetizione_fine_non_multipla, "ripetizione-fine-non-multipla"},
+      {codice::ripetizione_senza_codici, "ripetizione-senza-codici"},
+      {codice::cartello_cella_occupata, "cartello-cella-occupata"},
+      {codice::abbattimento_cella_occupata, "abbattimento-cella-occupata"},
+      {codice::stazione_non_multipla, "stazione-non-multipla"},
+      {codice::zona_non_multipla, "zona-non-multipla"},
+      {codice::troppe_stazioni, "troppe-stazioni"},
+      {codice::cambio_codice_davanti_segnale, "cambio-codice-davanti-segnale"},
+      {codice::finestra_cambio_codice, "finestra-cambio-codice"},
+      {codice::cambio_codice_nel_rallentamento, "cambio-codice-nel-rallentamento"},
+      {codice::fuori_griglia, "fuori-griglia"},
+      {codice::segnale_cella_occupata, "segnale-cella-occupata"},
+      {codice::avviso_cella_occupata, "avviso-cella-occupata"},
+      {codice::inizio_cella_occupato, "inizio-cella-occupato"},
+      {codice::fine_cella_occupata, "fine-cella-occupata"},
+      {codice::approccio_cella_occupata, "approccio-cella-occupata"},
+      {codice::indicatori_cella_occupata, "indicatori-cella-occupata"},
+      {codice::stazioni_vicine, "stazioni-vicine"},
+      {codice::stazione_in_testa, "stazione-in-testa"},
+      {codice::valore_illeggibile, "valore-illeggibile"},
+      {codice::linea_mancante, "linea-mancante"},
+      {codice::generale_mancante, "generale-mancante"},
+      {codice::curva_senza_curvatura, "curva-senza-curvatura"},
+      {codice::segni_formato_occupati, "segni-formato-occupati"},
+      {codice::codici_gara_occupati, "codici-gara-occupati"},
+  };
+  for (const caso& c : casi) {
+    const voce_codice* v = voce_di_id(c.id);
+    ASSERT_NE(v, nullptr) << c.id;
+    EXPECT_EQ(v->codice, c.codice) << c.id;
+  }
+  EXPECT_EQ(casi.size(), tabella_codici().size());
 }
 
 }  // namespace

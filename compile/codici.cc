@@ -192,7 +192,7 @@ const voce_codice* voce_di_id(std::string_view id) {
 }
 
 bool codice_di_compilazione(int32_t codice) {
-  return codice == 0 || (codice < 1250 && voce_di_codice(codice) != nullptr);
+  return codice == 0 || (codice < codice::segni_formato_occupati && voce_di_codice(codice) != nullptr);
 }
 
 }  // namespace binario

@@ -1,9 +1,10 @@
 #include "compile/decodifica.h"
 
 #include <cstdint>
-#include <cstring>
 #include <istream>
 #include <sstream>
+
+#include "base/codifica.h"
 
 namespace binario {
 
@@ -22,22 +23,26 @@ class Lettore {
   size_t restanti() const { return fine_ - pos_; }
   bool finito() const { return pos_ == fine_; }
 
-  uint64_t intero(size_t n, const std::string& cosa) {
-    unsigned char b[8];
-    prendi(b, n, cosa);
-    uint64_t v = 0;
-    for (size_t i = 0; i < n; ++i) v |= uint64_t{b[i]} << (8 * i);
-    return v;
+  uint8_t u8(const std::string& cosa) {
+    unsigned char b;
+    prendi(&b, 1, cosa);
+    return b;
   }
-  uint8_t u8(const std::string& cosa) { return static_cast<uint8_t>(intero(1, cosa)); }
-  uint16_t u16(const std::string& cosa) { return static_cast<uint16_t>(intero(2, cosa)); }
+  uint16_t u16(const std::string& cosa) {
+    unsigned char b[2];
+    prendi(b, 2, cosa);
+    return leggi_le16(b);
+  }
   int16_t i16(const std::string& cosa) { return static_cast<int16_t>(u16(cosa)); }
-  int32_t i32(const std::string& cosa) { return static_cast<int32_t>(static_cast<uint32_t>(intero(4, cosa))); }
+  int32_t i32(const std::string& cosa) {
+    unsigned char b[4];
+    prendi(b, 4, cosa);
+    return static_cast<int32_t>(leggi_le32(b));
+  }
   double f64(const std::string& cosa) {
-    const uint64_t u = intero(8, cosa);
-    double v;
-    std::memcpy(&v, &u, sizeof v);
-    return v;
+    unsigned char b[8];
+    prendi(b, 8, cosa);
+    return leggi_f64(b);
   }
   std::string testo(size_t n, const std::string& cosa) {
     std::string s(n, '\0');

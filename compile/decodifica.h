@@ -1,6 +1,6 @@
 #pragma once
 // Reads back the three binary files exactly as compile/output.cc writes them,
-// field by field from the same record descriptions (compile/records.h).
+// field by field from the same record descriptions (base/records.h).
 // Any file that does not have that shape is reported with the byte offset
 // where the reading failed; nothing is read past the end of the data. The
 // readers over a stream hold one record at a time, whatever the file's size.
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "compile/records.h"
+#include "base/records.h"
 
 namespace binario {
 

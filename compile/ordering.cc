@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "app/form1.h"
+#include "compile/ordering.h"
 
 namespace binario {
 namespace {
@@ -48,9 +48,9 @@ std::array<terna, 3> ordina(const terna& tre, const terna& due, const terna& uno
 
 }  // namespace
 
-void Form1::progressive_ordina() {
-  const std::array<terna, 3> r = ordina(leggi(voci[kTre]), leggi(voci[kTre + 1]), leggi(voci[kTre + 2]));
-  for (size_t i = 0; i < r.size(); ++i) scrivi(voci[kTre + i], r[i]);
+void progressive_ordina(stato_compilazione& s) {
+  const std::array<terna, 3> r = ordina(leggi(s.voci[kTre]), leggi(s.voci[kTre + 1]), leggi(s.voci[kTre + 2]));
+  for (size_t i = 0; i < r.size(); ++i) scrivi(s.voci[kTre + i], r[i]);
 
   // A second value that cannot take the 100 is an overflow like any other
   // while reading: it is reported, never wrapped, and no slot gets a partial
@@ -59,7 +59,7 @@ void Form1::progressive_ordina() {
     if (t.terzo == 1 && t.secondo > std::numeric_limits<int32_t>::max() - kAumento)
       throw guasto_imprevisto("progressiva chilometrica: secondo valore oltre un Long");
   for (size_t i = 0; i < r.size(); ++i) {
-    voce& v = voci[kTre + i];
+    voce& v = s.voci[kTre + i];
     if (v.posizione == 1) v.fine_zona += kAumento;
   }
 }

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
-#include "app/form1.h"
+#include "base/codifica.h"
 #include "base/nomi_file.h"
 
 namespace binario {
@@ -30,10 +29,13 @@ struct scrivi_campo {
 struct scrivi_campo_in {
   unsigned char*& p;
   void operator()(const char*, uint8_t v) { *p++ = v; }
-  void operator()(const char*, int16_t v) { intero(static_cast<uint16_t>(v), 2); }
-  void operator()(const char*, int32_t v) { intero(static_cast<uint32_t>(v), 4); }
-  void intero(uint32_t u, int byte) {
-    for (int i = 0; i < byte; ++i) *p++ = static_cast<unsigned char>(u >> (8 * i));
+  void operator()(const char*, int16_t v) {
+    metti_le16(p, static_cast<uint16_t>(v));
+    p += 2;
+  }
+  void operator()(const char*, int32_t v) {
+    metti_le32(p, static_cast<uint32_t>(v));
+    p += 4;
   }
 };
 
@@ -48,17 +50,6 @@ void scrivi_record_cella(Scrittore& w, const cella& c) {
 
 namespace {
 
-void scrivi_le16(unsigned char* p, uint16_t v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-}
-
-void scrivi_le64(unsigned char* p, double v) {
-  uint64_t u;
-  std::memcpy(&u, &v, sizeof u);
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<unsigned char>(u >> (8 * i));
-}
-
 using tipo = tabella_tracciato::tipo_elemento;
 
 size_t byte_elemento(tipo k) { return 2 + tabella_tracciato::byte_valore(k); }
@@ -67,11 +58,11 @@ size_t byte_elemento(tipo k) { return 2 + tabella_tracciato::byte_valore(k); }
 template <typename W>
 void scrivi_elemento(W& w, tipo k, double v) {
   unsigned char* p = w.riserva(byte_elemento(k));
-  scrivi_le16(p, static_cast<uint16_t>(k));
+  metti_le16(p, static_cast<uint16_t>(k));
   if (k == tipo::intero)
-    scrivi_le16(p + 2, static_cast<uint16_t>(static_cast<int16_t>(v)));
+    metti_le16(p + 2, static_cast<uint16_t>(static_cast<int16_t>(v)));
   else if (k == tipo::reale)
-    scrivi_le64(p + 2, v);
+    metti_f64(p + 2, v);
 }
 
 // `n` empty elements, their 2-byte kind alone, encoded in place a block at a
@@ -128,10 +119,10 @@ void scrivi_calcolati(Scrittore& wx, ScrittoreAPosizione& wy, const tabella_trac
     unsigned char* py = wy.riserva(static_cast<size_t>(quanti) * kPasso);
     for (int32_t i = 0; i < quanti; ++i, px += kPasso, py += kPasso) {
       const tabella_tracciato::punto q = t.passo(c);
-      scrivi_le16(px, kReale);
-      scrivi_le64(px + 2, q.x);
-      scrivi_le16(py, kReale);
-      scrivi_le64(py + 2, q.y);
+      metti_le16(px, kReale);
+      metti_f64(px + 2, q.x);
+      metti_le16(py, kReale);
+      metti_f64(py + 2, q.y);
     }
     fatti += quanti;
   }
@@ -153,18 +144,18 @@ void scrivi_record_tracciato(Scrittore& w, const tabella_tracciato& t) {
   wy.svuota();
 }
 
-Status Form1::scrivi_file_binari() {
-  if (scrivi_tracciato != 0) {
-    Status s = sostituisci_file(fs, percorso(nome_file_tracciato(nome_linea)),
-                                [&](Scrittore& w) { scrivi_record_tracciato(w, tracciato); });
-    if (!s.is_ok()) return s;
+Status scrivi_file_binari(stato_compilazione& s) {
+  if (s.scrivi_tracciato != 0) {
+    Status esito = sostituisci_file(s.fs, s.percorso(nome_file_tracciato(s.nome_linea)),
+                                [&](Scrittore& w) { scrivi_record_tracciato(w, s.tracciato); });
+    if (!esito.is_ok()) return esito;
   }
-  Status s = sostituisci_file(fs, percorso(nome_file_voci(nome_linea, numero_treno)), [&](Scrittore& w) {
-    for (const voce& v : voci) scrivi_record_voce(w, v);
+  Status esito = sostituisci_file(s.fs, s.percorso(nome_file_voci(s.nome_linea, s.numero_treno)), [&](Scrittore& w) {
+    for (const voce& v : s.voci) scrivi_record_voce(w, v);
   });
-  if (!s.is_ok()) return s;
-  return sostituisci_file(fs, percorso(nome_file_griglia(nome_linea, numero_treno)), [&](Scrittore& w) {
-    for (const cella& c : griglia_celle) scrivi_record_cella(w, c);
+  if (!esito.is_ok()) return esito;
+  return sostituisci_file(s.fs, s.percorso(nome_file_griglia(s.nome_linea, s.numero_treno)), [&](Scrittore& w) {
+    for (const cella& c : s.griglia_celle) scrivi_record_cella(w, c);
   });
 }
 

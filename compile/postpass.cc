@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <optional>
 
-#include "app/form1.h"
+#include "base/griglia.h"
+#include "compile/codici.h"
+
 
 namespace binario {
 
@@ -19,7 +21,7 @@ constexpr int32_t kRicercaSegnale = 12;    // cells after a slowdown's end searc
 
 class PostPass {
  public:
-  explicit PostPass(Form1& f) : f_(f), ultima_(static_cast<int32_t>(f.griglia_celle.size()) - 1) {}
+  explicit PostPass(stato_compilazione& f) : f_(f), ultima_(static_cast<int32_t>(f.griglia_celle.size()) - 1) {}
 
   void esegui() {
     f_.origine_corrente = origine_errore::post_pass;
@@ -52,13 +54,13 @@ class PostPass {
   void segna(int32_t k) {
     c(k).tipo = tipo_cella::abbattimento;
     c(k).valore_a = kCodicePostPass;
-    f_.occupa(k, k * 50, "punto di cambio codice");
+    f_.occupa(k, k * kMetriCella, "punto di cambio codice");
   }
 
   // Tools name the cell; the simulator's side keeps only code and metre.
   void errore(int32_t codice, int32_t k) {
     f_.imposta_errore(codice);
-    f_.imposta_posizione(k * 50);
+    f_.imposta_posizione(k * kMetriCella);
     f_.errori.back().cella = k;
     // The slowdown the rule was working for, whose warning or start cell
     // the walk stands on; the blocked cell itself is `k`.
@@ -81,7 +83,7 @@ class PostPass {
       } else if (c(d - 2).tipo == tipo_cella::abbattimento) {
         abbassa(d - 2);
       } else {
-        errore(11, d);
+        errore(codice::cambio_codice_davanti_segnale, d);
       }
     }
   }
@@ -104,7 +106,7 @@ class PostPass {
           segnata = true;
         }
       }
-      if (!segnata) errore(12, i);
+      if (!segnata) errore(codice::finestra_cambio_codice, i);
     }
   }
 
@@ -141,7 +143,7 @@ class PostPass {
       segna(m + 1);
       contatore = -1;
     } else {
-      errore(13, m);
+      errore(codice::cambio_codice_nel_rallentamento, m);
     }
   }
 
@@ -165,16 +167,16 @@ class PostPass {
     } else if (libera_(s - 2)) {
       segna(s - 2);
     } else {
-      errore(13, e);
+      errore(codice::cambio_codice_nel_rallentamento, e);
     }
   }
 
-  Form1& f_;
+  stato_compilazione& f_;
   const int32_t ultima_;
 };
 
 }  // namespace
 
-void Form1::post_pass() { PostPass(*this).esegui(); }
+void post_pass(stato_compilazione& s) { PostPass(s).esegui(); }
 
 }  // namespace binario

@@ -1,7 +1,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/form1.h"
+#include "documents/note.h"
 #include "base/nomi_file.h"
 #include "sources/nomi.h"
 
@@ -89,7 +89,7 @@ void linea_simulata(tabella_righe& r, size_t& n) {
 
 }  // namespace
 
-tabella_righe Form1::righe_note() {
+tabella_righe righe_note() {
   tabella_righe r;
   size_t n = 0;
   r[n++] = "";
@@ -109,6 +109,8 @@ tabella_righe Form1::righe_note() {
   return r;
 }
 
-Status Form1::dati_note() { return scrivi_file_testo(fs, righe_note(), percorso(nome_note(nome_linea, numero_treno))); }
+Status dati_note(stato_compilazione& s) {
+  return scrivi_file_testo(s.fs, righe_note(), s.percorso(nome_note(s.nome_linea, s.numero_treno)));
+}
 
 }  // namespace binario

@@ -1,7 +1,7 @@
 #include <array>
 #include <string>
 
-#include "app/form1.h"
+#include "documents/rallentamenti.h"
 #include "base/nomi_file.h"
 #include "documents/colonne.h"
 #include "sources/nomi.h"
@@ -45,7 +45,7 @@ std::string riga_rallentamento(const riga_ordine& r) {
 
 }  // namespace
 
-tabella_righe Form1::righe_rallentamenti() {
+tabella_righe righe_rallentamenti() {
   tabella_righe r;
   size_t n = 0;
   auto riga = [&](std::string testo) { r[n++] = std::move(testo); };
@@ -81,8 +81,8 @@ tabella_righe Form1::righe_rallentamenti() {
   return r;
 }
 
-Status Form1::dati_rallentamenti() {
-  return scrivi_file_testo(fs, righe_rallentamenti(), percorso(nome_rallentamenti(nome_linea, numero_treno)));
+Status dati_rallentamenti(stato_compilazione& s) {
+  return scrivi_file_testo(s.fs, righe_rallentamenti(), s.percorso(nome_rallentamenti(s.nome_linea, s.numero_treno)));
 }
 
 }  // namespace binario

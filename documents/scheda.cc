@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/form1.h"
+#include "documents/scheda.h"
 #include "base/nomi_file.h"
 #include "documents/colonne.h"
 #include "sources/nomi.h"
@@ -114,7 +114,7 @@ std::string campo_testata(const std::string& etichetta, std::string_view nome) {
 
 }  // namespace
 
-tabella_righe Form1::righe_scheda() {
+tabella_righe righe_scheda() {
   tabella_righe r;
   size_t n = 0;
   auto riga = [&](std::string testo) { r[n++] = std::move(testo); };
@@ -146,6 +146,8 @@ tabella_righe Form1::righe_scheda() {
   return r;
 }
 
-Status Form1::dati_scheda() { return scrivi_file_testo(fs, righe_scheda(), percorso(nome_scheda(nome_linea, numero_treno))); }
+Status dati_scheda(stato_compilazione& s) {
+  return scrivi_file_testo(s.fs, righe_scheda(), s.percorso(nome_scheda(s.nome_linea, s.numero_treno)));
+}
 
 }  // namespace binario

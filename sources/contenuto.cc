@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/form1.h"
+#include "sources/contenuto.h"
 #include "base/nomi_file.h"
 #include "sources/scenario.h"
 
@@ -189,7 +189,7 @@ void sezioni_treno(Righe& r) {
 
 }  // namespace
 
-tabella_righe Form1::righe_linea() {
+tabella_righe righe_linea() {
   tabella_righe t;
   Righe r(t);
   generale_linea(r);
@@ -198,7 +198,7 @@ tabella_righe Form1::righe_linea() {
   return t;
 }
 
-tabella_righe Form1::righe_treno() {
+tabella_righe righe_treno() {
   tabella_righe t;
   Righe r(t);
   generale_treno(r);
@@ -207,9 +207,9 @@ tabella_righe Form1::righe_treno() {
   return t;
 }
 
-Status Form1::dati_linea() { return scrivi_file_testo(fs, righe_linea(), percorso(nome_descrizione_linea(nome_linea))); }
-Status Form1::dati_treno() {
-  return scrivi_file_testo(fs, righe_treno(), percorso(nome_descrizione_servizio(nome_linea, numero_treno)));
+Status dati_linea(stato_compilazione& s) { return scrivi_file_testo(s.fs, righe_linea(), s.percorso(nome_descrizione_linea(s.nome_linea))); }
+Status dati_treno(stato_compilazione& s) {
+  return scrivi_file_testo(s.fs, righe_treno(), s.percorso(nome_descrizione_servizio(s.nome_linea, s.numero_treno)));
 }
 
 }  // namespace binario

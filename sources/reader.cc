@@ -11,11 +11,15 @@
 #include <utility>
 #include <vector>
 
-#include "app/form1.h"
+#include "sources/reader.h"
+#include "base/griglia.h"
 #include "base/nomi_file.h"
 #include "base/arrotonda.h"
 #include "base/memoria.h"
 #include "base/testo.h"
+#include "compile/codici.h"
+#include "compile/ordering.h"
+#include "compile/placement.h"
 #include "sources/campi.h"
 #include "sources/chiavi.h"
 #include "sources/reader_internal.h"
@@ -23,7 +27,7 @@
 namespace binario {
 namespace lettura {
 
-lettore_campi apri(Form1& f, const std::string& percorso) {
+lettore_campi apri(stato_compilazione& f, const std::string& percorso) {
   std::shared_ptr<const std::string> testo;
   if (Status s = f.fs.read_file_shared(percorso, &testo); !s.is_ok()) {
     if (s.numero() == kErroreFileNonTrovato)
@@ -34,11 +38,11 @@ lettore_campi apri(Form1& f, const std::string& percorso) {
   return lettore_campi(std::move(testo));
 }
 
-void elimina(Form1& f, const std::string& percorso) {
+void elimina(stato_compilazione& f, const std::string& percorso) {
   if (Status s = f.fs.remove_file(percorso); !s.is_ok()) throw guasto_imprevisto(s.to_string());
 }
 
-void interrompi(Form1& f, const std::string& percorso, int32_t codice, std::optional<int32_t> posizione) {
+void interrompi(stato_compilazione& f, const std::string& percorso, int32_t codice, std::optional<int32_t> posizione) {
   elimina(f, percorso);
   f.imposta_errore(codice);
   if (posizione) f.imposta_posizione(*posizione);
@@ -46,30 +50,30 @@ void interrompi(Form1& f, const std::string& percorso, int32_t codice, std::opti
   f.errori.back().interrompe = true;
 }
 
-void dettaglia(Form1& f, const lettore_campi& campi, size_t indice) {
+void dettaglia(stato_compilazione& f, const lettore_campi& campi, size_t indice) {
   if (f.errori.empty()) return;
   const lettore_campi::posizione_campo& p = campi.campo(indice);
   if (p.riga == 0) return;
   f.errori.back().campo = campo_sorgente{p.riga, p.colonna, p.fine_colonna, static_cast<int>(indice), p.testo};
 }
 
-bool entro_griglia(Form1& f, const lettore_campi& campi, int32_t p, int32_t margine) {
-  if (static_cast<double>(f.numero_celle) >= (static_cast<double>(p) + margine) / 50.0) return true;
-  f.imposta_errore(15);
+bool entro_griglia(stato_compilazione& f, const lettore_campi& campi, int32_t p, int32_t margine) {
+  if (static_cast<double>(f.numero_celle) >= celle_di_metri(static_cast<double>(p) + margine)) return true;
+  f.imposta_errore(codice::fuori_griglia);
   f.imposta_posizione(p);
   f.errori.back().interrompe = true;
   dettaglia(f, campi, 1);
   return false;
 }
 
-esito fuori_tabella(Form1& f, int32_t p) {
-  f.imposta_errore(15);
+esito fuori_tabella(stato_compilazione& f, int32_t p) {
+  f.imposta_errore(codice::fuori_griglia);
   f.imposta_posizione(p);
   f.errori.back().interrompe = true;
   return esito::fine_lettura;
 }
 
-bool errore_dopo_posa(Form1& f, const lettore_campi& campi, const std::string& percorso, int32_t posizione) {
+bool errore_dopo_posa(stato_compilazione& f, const lettore_campi& campi, const std::string& percorso, int32_t posizione) {
   if (f.codice_errore <= 0) return false;
   // A code left by an earlier line (an error 15 of the line description)
   // ends the reading here as well: record the stop at this line, naming the
@@ -89,7 +93,7 @@ bool errore_dopo_posa(Form1& f, const lettore_campi& campi, const std::string& p
   return true;
 }
 
-bool prossima_chiave(Form1& f, lettore_campi& campi) {
+bool prossima_chiave(stato_compilazione& f, lettore_campi& campi) {
   if (campi.fine()) return false;
   campi.segna();
   f.riga_corrente = campi.leggi_testo();
@@ -103,7 +107,7 @@ bool prossima_chiave(Form1& f, lettore_campi& campi) {
   return true;
 }
 
-void avvisa_se_sconosciuta(Form1& f, const lettore_campi& campi, const std::string& campo, int riga) {
+void avvisa_se_sconosciuta(stato_compilazione& f, const lettore_campi& campi, const std::string& campo, int riga) {
   // A blank line reads as an empty first field, which no key matches and no
   // author means as one.
   if (spoglia_blank(campo).empty()) return;
@@ -126,7 +130,7 @@ void avvisa_se_sconosciuta(Form1& f, const lettore_campi& campi, const std::stri
   f.registra_avviso(std::move(a));
 }
 
-void avvisa(Form1& f, const lettore_campi& campi, size_t indice, std::string id, std::string messaggio) {
+void avvisa(stato_compilazione& f, const lettore_campi& campi, size_t indice, std::string id, std::string messaggio) {
   const lettore_campi::posizione_campo& p = campi.campo(indice);
   avviso_registrato a{f.origine_corrente, p.riga, p.testo, p.colonna, p.fine_colonna, std::move(id), std::move(messaggio)};
   f.registra_avviso(std::move(a));
@@ -140,15 +144,15 @@ bool forma_curva(std::string_view k) {
 
 }  // namespace
 
-void avvisa_regola(Form1& f, const lettore_campi& campi, size_t indice, std::optional<avviso_regola> a) {
+void avvisa_regola(stato_compilazione& f, const lettore_campi& campi, size_t indice, std::optional<avviso_regola> a) {
   if (a) avvisa(f, campi, indice, std::move(a->id), std::move(a->messaggio));
 }
 
-void avvisa_memorizzato(Form1& f, const lettore_campi& campi, std::string_view chiave, size_t indice, int64_t valore) {
+void avvisa_memorizzato(stato_compilazione& f, const lettore_campi& campi, std::string_view chiave, size_t indice, int64_t valore) {
   avvisa_regola(f, campi, indice, avviso_memorizzato(chiave, static_cast<int>(indice), campi.campo(indice).testo, valore));
 }
 
-void avvisa_forma_chiave(Form1& f, const lettore_campi& campi, const std::string& campo) {
+void avvisa_forma_chiave(stato_compilazione& f, const lettore_campi& campi, const std::string& campo) {
   const testo_descrizione t = f.origine_corrente == origine_errore::descrizione_servizio ? testo_descrizione::servizio
                                                                                          : testo_descrizione::linea;
   const voce_chiave* v = chiave_di_campo(campo, t);
@@ -165,7 +169,7 @@ void avvisa_forma_chiave(Form1& f, const lettore_campi& campi, const std::string
   avvisa(f, campi, 0, "chiave-approssimata", m);
 }
 
-void avvisa_arrotondati(Form1& f, lettore_campi& campi) {
+void avvisa_arrotondati(stato_compilazione& f, lettore_campi& campi) {
   for (const lettore_campi::posizione_campo& p : campi.arrotondati()) {
     avviso_registrato a{f.origine_corrente, p.riga, p.testo, p.colonna, p.fine_colonna, "decimale-arrotondato",
                         "\"" + utf8_da_cp1252(p.testo) + "\" ha dei decimali: il valore è stato arrotondato a un numero intero"};
@@ -174,7 +178,7 @@ void avvisa_arrotondati(Form1& f, lettore_campi& campi) {
   campi.dimentica_arrotondati();
 }
 
-void avvisa_se_indietro(Form1& f, const lettore_campi& campi, int32_t& ultima, int32_t p) {
+void avvisa_se_indietro(stato_compilazione& f, const lettore_campi& campi, int32_t& ultima, int32_t p) {
   if (p < ultima)
     avvisa(f, campi, 1, "posizione-indietro",
            "la posizione " + std::to_string(p) + " viene prima di quella della riga precedente dello stesso profilo (" +
@@ -192,20 +196,17 @@ namespace {
 constexpr int32_t kLunghezzaMassima = 1000000;
 constexpr int32_t kUltimoMetroCurve = 1000000;
 
-// Multiples of 50 in the sense of the integer remainder: -100 is one.
-bool multiplo(int32_t v, int32_t di) { return v % di == 0; }
-
 // The reading of the line description file, from the search for
 // "[generale]" to the finishing of the profiles.
 class lettura_linea {
  public:
-  lettura_linea(Form1& f, const std::string& percorso) : f_(f), percorso_(percorso), campi_(apri(f, percorso)) {}
+  lettura_linea(stato_compilazione& f, const std::string& percorso) : f_(f), percorso_(percorso), campi_(apri(f, percorso)) {}
 
   // False when memorizza_dati must return.
   bool esegui() {
     if (!cerca_generale()) return false;
     if (parte_generale() == esito::uscita) return false;
-    f_.progressive_ordina();
+    progressive_ordina(f_);
     inizia_sezioni();
     if (parte_sezioni() == esito::uscita) return false;
     finisci();
@@ -217,7 +218,7 @@ class lettura_linea {
     while (true) {
       f_.riga_corrente = campi_.leggi_testo();
       if (campi_.fine()) {
-        interrompi(f_, percorso_, 102);
+        interrompi(f_, percorso_, codice::generale_mancante);
         return false;
       }
       if (contiene(f_.riga_corrente, "[generale]", kQualsiasi)) return true;
@@ -281,12 +282,12 @@ class lettura_linea {
     const int32_t l = campi_.leggi_long();
     f_.voci[slot_voce::convoglio].fine_zona = l;
     if (l > kLunghezzaMassima) {
-      interrompi(f_, percorso_, 1);
+      interrompi(f_, percorso_, codice::lunghezza_eccessiva);
       dettaglia(f_, campi_, 1);
       return esito::uscita;
     }
     const int32_t estesa = l + 7000;  // l is at most 1,000,000 here
-    const int64_t celle = arrotonda_intero(estesa / 50.0);
+    const int64_t celle = arrotonda_intero(celle_di_metri(estesa));
     // A grid with no cell at all cannot be made; a short one can.
     if (celle < 0) throw guasto_imprevisto("lunghezza percorso negativa");
     f_.lunghezza_estesa = estesa;
@@ -315,7 +316,7 @@ class lettura_linea {
     const size_t slot = static_cast<size_t>(&v - &f_.voci[81]);
     if (slot < f_.campi_progressive.size()) {
       f_.campi_progressive[slot].reset();
-      const size_t cattivo = v.inizio_zona % 50 != 0 ? 1 : (v.fine_zona % 50 != 0 ? 2 : 0);
+      const size_t cattivo = !multiplo_di_cella(v.inizio_zona) ? 1 : (!multiplo_di_cella(v.fine_zona) ? 2 : 0);
       avvisa_regola(f_, campi_, 2, avviso_progressiva_piu_cento(v.fine_zona, v.posizione));
       if (cattivo != 0) {
         const lettore_campi::posizione_campo& p = campi_.campo(cattivo);
@@ -328,14 +329,14 @@ class lettura_linea {
     voce& v = f_.voci[slot_voce::treno];
     v.inizio_zona = campi_.leggi_long();
     v.fine_zona = campi_.leggi_long();
-    if (!multiplo(v.inizio_zona, 50)) return termina(3, {}, 1);
-    if (!multiplo(v.fine_zona, 50)) return termina(4, {}, 2);
+    if (!multiplo_di_cella(v.inizio_zona)) return termina(codice::ripetizione_inizio_non_multiplo, {}, 1);
+    if (!multiplo_di_cella(v.fine_zona)) return termina(codice::ripetizione_fine_non_multipla, {}, 2);
     if (contiene(campo, "4", kQualsiasi))
       v.posizione = 4;
     else if (contiene(campo, "9", kQualsiasi))
       v.posizione = 9;
     else
-      return termina(5, {}, 0);
+      return termina(codice::ripetizione_senza_codici, {}, 0);
     if (v.fine_zona == 0) {
       avvisa_regola(f_, campi_, 2, avviso_ripetizione_spenta(v.inizio_zona, v.fine_zona, v.posizione));
       v.posizione = 0;
@@ -402,7 +403,7 @@ class lettura_linea {
       avvisa(f_, campi_, 2, "valore-avvolto",
              "la pendenza " + std::to_string(g) + " non sta nella sua colonna (da -100 a 155): vi diventa " +
                  std::to_string(static_cast<int>(byte_basso(int64_t{g} + 100)) - 100));
-    const int64_t c = arrotonda_intero(p / 50.0);
+    const int64_t c = arrotonda_intero(celle_di_metri(p));
     if (c > 0) pendenza_fino_a(c);
     f_.pendenza_corrente = g;
     return esito::avanti;
@@ -423,13 +424,13 @@ class lettura_linea {
         break;
       }
     }
-    if (!trovata) return termina(103, {}, 0);
+    if (!trovata) return termina(codice::curva_senza_curvatura, {}, 0);
     if (contiene(campo, "s", kQualsiasi)) k = -k;
     f_.curvatura = k;
     avvisa_regola(f_, campi_, d <= 0 ? 2 : 1, avviso_curva(p, d, f_.metro_tracciato, riga_ultima_curva_));
     const int32_t raggiunto = f_.metro_tracciato;
-    if (!passi_fino_a(p, 0)) return termina(103);
-    if (!passi_fino_a(int64_t{p} + d, f_.curvatura)) return termina(103);
+    if (!passi_fino_a(p, 0)) return termina(codice::curva_senza_curvatura);
+    if (!passi_fino_a(int64_t{p} + d, f_.curvatura)) return termina(codice::curva_senza_curvatura);
     if (f_.metro_tracciato != raggiunto) riga_ultima_curva_ = campi_.campo(0).riga;
     return esito::avanti;
   }
@@ -464,7 +465,7 @@ class lettura_linea {
     if (!entro_griglia(f_, campi_, inizio, 100)) return esito::fine_lettura;
     f_.errori_alla_posa = f_.errori.size();
     const std::optional<avviso_regola> rovesciata = avviso_montagna_rovesciata(inizio, fine);
-    f_.memo_montagna(inizio, fine, tipo);
+    memo_montagna(f_, inizio, fine, tipo);
     if (errore_dopo_posa(f_, campi_, percorso_, inizio)) return esito::uscita;
     avvisa_regola(f_, campi_, 1, rovesciata);
     return esito::avanti;
@@ -475,7 +476,7 @@ class lettura_linea {
     for (int32_t& x : v) x = campi_.leggi_long();
     if (!entro_griglia(f_, campi_, v[0], 100)) return esito::fine_lettura;
     f_.errori_alla_posa = f_.errori.size();
-    f_.memo_indicatori_v_max(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
+    memo_indicatori_v_max(f_, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
     if (errore_dopo_posa(f_, campi_, percorso_, v[0])) return esito::uscita;
     for (size_t i : {size_t{1}, size_t{6}, size_t{7}, size_t{8}}) avvisa_memorizzato(f_, campi_, "indicatori_vmax", i, v[i - 1]);
     return esito::avanti;
@@ -485,11 +486,11 @@ class lettura_linea {
     const int32_t p = campi_.leggi_long();
     f_.riga_corrente = campi_.leggi_testo();
     if (!entro_griglia(f_, campi_, p, 100)) return esito::fine_lettura;
-    const int64_t c = arrotonda_intero(p / 50.0 + 1);
+    const int64_t c = cella_di_metro(p);
     if (c < 0) return fuori_tabella(f_, p);
     cella& x = f_.cella_at(c);
     if (!libera(x)) {
-      termina(6, p, 1);
+      termina(codice::cartello_cella_occupata, p, 1);
       f_.errori.back().altro = f_.occupante_di(c);
       return esito::uscita;
     }
@@ -520,7 +521,7 @@ class lettura_linea {
 
   // The line of the last curve that traced the plan, for the next one's warning.
   int riga_ultima_curva_ = 0;
-  Form1& f_;
+  stato_compilazione& f_;
   const std::string& percorso_;
   lettore_campi campi_;
   int riga_curva_ignorata_ = 0;
@@ -529,7 +530,7 @@ class lettura_linea {
 
 // Clean-up of the code-25 path: no file is open any more (the texts were
 // read whole); whichever description file is still there goes.
-void guasto(Form1& f) {
+void guasto(stato_compilazione& f) {
   try {
     for (const std::string& nome : {nome_descrizione_linea(f.nome_linea),
                                     nome_descrizione_servizio(f.nome_linea, f.numero_treno)}) {
@@ -539,12 +540,12 @@ void guasto(Form1& f) {
   } catch (...) {
     // The failure is already being recorded; a clean-up that fails too adds nothing.
   }
-  f.imposta_errore(25);
+  f.imposta_errore(codice::valore_illeggibile);
   f.lettura_interrotta = true;
   f.errori.back().interrompe = true;
 }
 
-void guasto(Form1& f, const errore_campo& e) {
+void guasto(stato_compilazione& f, const errore_campo& e) {
   guasto(f);
   errore_registrato& r = f.errori.back();
   r.riga = e.campo.riga;
@@ -556,32 +557,32 @@ void guasto(Form1& f, const errore_campo& e) {
 }  // namespace
 }  // namespace lettura
 
-void Form1::memorizza_dati() {
+void memorizza_dati(stato_compilazione& s) {
   // The state starts from prepara_compilazione.
-  origine_corrente = origine_errore::descrizione_linea;
+  s.origine_corrente = origine_errore::descrizione_linea;
   try {
-    voci[slot_voce::linea].nome = lettura::nome_voce(nome_linea);
-    voci[slot_voce::treno].nome = lettura::nome_voce(numero_treno);
-    const std::string linea = percorso(nome_descrizione_linea(nome_linea));
-    if (!fs.exists(linea)) {
-      imposta_errore(101);
-      lettura_interrotta = true;
+    s.voci[slot_voce::linea].nome = lettura::nome_voce(s.nome_linea);
+    s.voci[slot_voce::treno].nome = lettura::nome_voce(s.numero_treno);
+    const std::string linea = s.percorso(nome_descrizione_linea(s.nome_linea));
+    if (!s.fs.exists(linea)) {
+      s.imposta_errore(codice::linea_mancante);
+      s.lettura_interrotta = true;
       return;
     }
-    if (!lettura::lettura_linea(*this, linea).esegui()) return;
-    lettura::memorizza_servizio(*this);
+    if (!lettura::lettura_linea(s, linea).esegui()) return;
+    lettura::memorizza_servizio(s);
   } catch (const errore_campo& e) {
-    lettura::guasto(*this, e);
+    lettura::guasto(s, e);
   } catch (const lettura::guasto_in_lettura& e) {
-    lettura::guasto(*this);
-    errori.back().motivo = e.what();
-    errori.back().id_motivo = e.id;
+    lettura::guasto(s);
+    s.errori.back().motivo = e.what();
+    s.errori.back().id_motivo = e.id;
   } catch (const guasto_imprevisto&) {
-    lettura::guasto(*this);
+    lettura::guasto(s);
   } catch (const std::bad_alloc&) {
-    lettura::guasto(*this);
+    lettura::guasto(s);
   } catch (const std::length_error&) {
-    lettura::guasto(*this);
+    lettura::guasto(s);
   }
 }
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "app/form1.h"
-#include "sources/regole.h"
+#include "base/stato.h"
 #include "sources/campi.h"
+#include "sources/regole.h"
 
 namespace binario::lettura {
 
@@ -34,15 +34,15 @@ inline constexpr confronto kEsatto = confronto::esatto;
 
 // The whole file, for field-by-field reading; a failed read throws
 // guasto_imprevisto.
-lettore_campi apri(Form1& f, const std::string& percorso);
+lettore_campi apri(stato_compilazione& f, const std::string& percorso);
 
 // The file is closed once its text is no longer read; a failed delete
 // throws guasto_imprevisto.
-void elimina(Form1& f, const std::string& percorso);
+void elimina(stato_compilazione& f, const std::string& percorso);
 
 // An error that ends memorizza_dati: the file is deleted, then the code and
 // the position (when one goes with it) are recorded.
-void interrompi(Form1& f, const std::string& percorso, int32_t codice, std::optional<int32_t> posizione = {});
+void interrompi(stato_compilazione& f, const std::string& percorso, int32_t codice, std::optional<int32_t> posizione = {});
 
 // A whole number stored into a Byte cell field keeps its low 8 bits.
 inline uint8_t byte_basso(int64_t v) { return static_cast<uint8_t>(v & 0xFF); }
@@ -50,7 +50,7 @@ inline uint8_t byte_basso(int64_t v) { return static_cast<uint8_t>(v & 0xFF); }
 // A profile (gradient, speed, adhesion) keeps its value from one of its lines
 // to the next: cells from `prossima` on take `valore` up to, not including,
 // cell `fino`. At least one cell is written, as the reading always did.
-inline void riempi_profilo(Form1& f, int32_t& prossima, int64_t fino, uint8_t cella::*campo, uint8_t valore) {
+inline void riempi_profilo(stato_compilazione& f, int32_t& prossima, int64_t fino, uint8_t cella::*campo, uint8_t valore) {
   do {
     f.cella_at(prossima).*campo = valore;
     ++prossima;
@@ -59,58 +59,58 @@ inline void riempi_profilo(Form1& f, int32_t& prossima, int64_t fino, uint8_t ce
 
 // The range test: the position `p` with `margine` metres ahead still lies in
 // the grid. Otherwise error 15 is recorded with `p`.
-bool entro_griglia(Form1& f, const lettore_campi& campi, int32_t p, int32_t margine);
+bool entro_griglia(stato_compilazione& f, const lettore_campi& campi, int32_t p, int32_t margine);
 
 // Error 15 for a feature whose cell has no place in the tables.
-esito fuori_tabella(Form1& f, int32_t p);
+esito fuori_tabella(stato_compilazione& f, int32_t p);
 
 // After a placement call: any error code, whoever set it, ends the reading
 // with the line's first number as its position. True when it did.
-bool errore_dopo_posa(Form1& f, const lettore_campi& campi, const std::string& percorso, int32_t posizione);
+bool errore_dopo_posa(stato_compilazione& f, const lettore_campi& campi, const std::string& percorso, int32_t posizione);
 
 // Reads the next key line's first field into riga_corrente, passing over at
 // most two first fields that hold a hyphen, and notes its source line.
 // False when the file has ended, the field last read then not to be
 // interpreted.
-bool prossima_chiave(Form1& f, lettore_campi& campi);
+bool prossima_chiave(stato_compilazione& f, lettore_campi& campi);
 
 // A first field that matched no key: a warning for the author, unless it is
 // a section header.
-void avvisa_se_sconosciuta(Form1& f, const lettore_campi& campi, const std::string& campo, int riga);
+void avvisa_se_sconosciuta(stato_compilazione& f, const lettore_campi& campi, const std::string& campo, int riga);
 
 // Gives the error just recorded the field `indice` of the current key line
 // (0 the key) as the place the author must look.
-void dettaglia(Form1& f, const lettore_campi& campi, size_t indice);
+void dettaglia(stato_compilazione& f, const lettore_campi& campi, size_t indice);
 
 // A warning at field `indice` of the current key line: something that
 // compiles but is almost surely not what the author meant. It never changes
 // what is compiled.
-void avvisa(Form1& f, const lettore_campi& campi, size_t indice, std::string id, std::string messaggio);
+void avvisa(stato_compilazione& f, const lettore_campi& campi, size_t indice, std::string id, std::string messaggio);
 
 // The key as the reader matched it differs from the way the template writes
 // it (another case, a longer word, extra text): a warning naming the key.
-void avvisa_forma_chiave(Form1& f, const lettore_campi& campi, const std::string& campo);
+void avvisa_forma_chiave(stato_compilazione& f, const lettore_campi& campi, const std::string& campo);
 
 // Decimals the reader rounded since the last call, one warning each.
-void avvisa_arrotondati(Form1& f, lettore_campi& campi);
+void avvisa_arrotondati(stato_compilazione& f, lettore_campi& campi);
 
 // A profile line (pendenza, velocita, aderenza) whose position lies before
 // the previous one's: its cells were already written.
-void avvisa_se_indietro(Form1& f, const lettore_campi& campi, int32_t& ultima, int32_t p);
+void avvisa_se_indietro(stato_compilazione& f, const lettore_campi& campi, int32_t& ultima, int32_t p);
 
 // A rule that keeps something other than what was written, said at field
 // `indice` of the current key line when it applies (sources/regole.h).
-void avvisa_regola(Form1& f, const lettore_campi& campi, size_t indice, std::optional<avviso_regola> a);
+void avvisa_regola(stato_compilazione& f, const lettore_campi& campi, size_t indice, std::optional<avviso_regola> a);
 
 // What the binary files keep of field `indice` of key `chiave`, said when it
 // differs from the value written.
-void avvisa_memorizzato(Form1& f, const lettore_campi& campi, std::string_view chiave, size_t indice, int64_t valore);
+void avvisa_memorizzato(stato_compilazione& f, const lettore_campi& campi, std::string_view chiave, size_t indice, int64_t valore);
 
 // A header record's name: its length is written in two bytes.
 std::string nome_voce(std::string testo);
 
 // The service description file, read after the line description file was
 // finished.
-void memorizza_servizio(Form1& f);
+void memorizza_servizio(stato_compilazione& f);
 
 }  // namespace binario::lettura

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string_view>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "app/form1.h"
+#include "sources/chiavi.h"
 #include "testing/compilazione_prova.h"
 
 namespace binario {
@@ -441,6 +443,50 @@ TEST(LetturaLinea, UnknownFirstFieldsAreWarnedAbout) {
                                            {L, 5, "pendnza"}, {L, 5, "250"},         {L, 5, "8"}};
   EXPECT_EQ(avvisi, attesi);
   EXPECT_EQ(b.f.griglia_celle[5].pendenza, 100);
+}
+
+// Every key of the key table reaches a handler of the reader: put alone in
+// its section with values in range, it is read without a warning on its
+// line (a key no handler takes is warned about, and so is every value a
+// handler leaves unread), and the reading gets to it.
+TEST(ChiaviDellaTabella, OgniChiaveRaggiungeIlSuoGestore) {
+  for (const voce_chiave& v : tabella_chiavi()) {
+    SCOPED_TRACE(std::string(v.chiave));
+    std::string riga_chiave(v.chiave);
+    for (const campo_chiave& c : v.campi) {
+      if (c.tipo == "testo")
+        riga_chiave += ", Nome";
+      else
+        riga_chiave += ", " + std::to_string(c.minimo <= 1000 && 1000 <= c.massimo ? 1000 : c.minimo);
+    }
+    const bool di_linea = v.testo == testo_descrizione::linea;
+    std::vector<std::string> testo;
+    int riga = 0;
+    for (std::string_view sezione : sezioni_di(v.testo)) {
+      testo.emplace_back(sezione);
+      if (di_linea && sezione == "[generale]" && v.chiave != "lunghezza percorso")
+        testo.emplace_back("lunghezza percorso, 29000");
+      if (sezione == v.sezione) {
+        testo.push_back(riga_chiave);
+        riga = static_cast<int>(testo.size());
+      }
+    }
+    std::string unito;
+    for (const std::string& r : testo) unito += r + "\r\n";
+    banco b;
+    if (di_linea)
+      b.scrivi(unito);
+    else
+      b.scrivi(righe({"[generale]", "lunghezza percorso, 29000", "[fine]"}), unito);
+    b.leggi();
+    const origine_errore origine = di_linea ? origine_errore::descrizione_linea : origine_errore::descrizione_servizio;
+    for (const avviso_registrato& a : b.f.avvisi)
+      EXPECT_FALSE(a.origine == origine && a.riga == riga) << "avviso sul campo \"" << a.campo << "\"";
+    if (!b.f.errori.empty()) {
+      EXPECT_EQ(b.f.errori.back().origine, origine);
+      EXPECT_EQ(b.f.errori.back().riga, riga);
+    }
+  }
 }
 
 }  // namespace

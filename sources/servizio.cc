@@ -8,9 +8,12 @@
 #include <optional>
 #include <string>
 
-#include "app/form1.h"
+#include "base/griglia.h"
+#include "base/stato.h"
 #include "base/nomi_file.h"
 #include "base/arrotonda.h"
+#include "compile/codici.h"
+#include "compile/placement.h"
 #include "sources/campi.h"
 #include "sources/reader_internal.h"
 
@@ -32,7 +35,7 @@ bool entro_byte(int32_t kmh) {
 
 class lettura_servizio {
  public:
-  lettura_servizio(Form1& f, const std::string& percorso) : f_(f), percorso_(percorso), campi_(apri(f, percorso)) {}
+  lettura_servizio(stato_compilazione& f, const std::string& percorso) : f_(f), percorso_(percorso), campi_(apri(f, percorso)) {}
 
   void esegui() {
     cerca_generale();
@@ -113,7 +116,7 @@ class lettura_servizio {
     avvisa_se_indietro(f_, campi_, ultima_velocita_, p);
     avvisa_memorizzato(f_, campi_, "velocita", 1, p);
     avvisa_memorizzato(f_, campi_, "velocita", 2, s);
-    const int64_t c = arrotonda_intero(p / 50.0);
+    const int64_t c = arrotonda_intero(celle_di_metri(p));
     // Unlike the other profiles, speed stops at the last cell.
     if (c > 0 && f_.cella_velocita < f_.numero_celle) velocita_fino_a(std::min<int64_t>(c, f_.numero_celle));
     f_.velocita_corrente = s;
@@ -129,7 +132,7 @@ class lettura_servizio {
     avvisa_se_indietro(f_, campi_, ultima_aderenza_, p);
     avvisa_memorizzato(f_, campi_, "aderenza", 1, p);
     avvisa_memorizzato(f_, campi_, "aderenza", 2, a);
-    const int64_t c = arrotonda_intero(p / 50.0);
+    const int64_t c = arrotonda_intero(celle_di_metri(p));
     if (c > 0) aderenza_fino_a(c);
     f_.aderenza_corrente = a;
     return esito::avanti;
@@ -142,7 +145,7 @@ class lettura_servizio {
     for (int32_t& x : v) x = campi_.leggi_long();
     if (!entro_griglia(f_, campi_, v[0], 100)) return esito::fine_lettura;
     f_.errori_alla_posa = f_.errori.size();
-    f_.memo_segnale(v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10]);
+    memo_segnale(f_, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10]);
     if (errore_dopo_posa(f_, campi_, percorso_, v[0])) return esito::uscita;
     avvisa_memorizzato(f_, campi_, "segnale", 1, v[0]);
     avvisa_regola(f_, campi_, 11, avviso_tempo_segnale(v[1], v[10]));
@@ -154,7 +157,7 @@ class lettura_servizio {
     for (int32_t& x : v) x = campi_.leggi_long();
     if (!entro_griglia(f_, campi_, v[0], 100)) return esito::fine_lettura;
     f_.errori_alla_posa = f_.errori.size();
-    f_.memo_rallentamento(v[0], v[1], v[2], v[3], v[4], v[5]);
+    memo_rallentamento(f_, v[0], v[1], v[2], v[3], v[4], v[5]);
     if (errore_dopo_posa(f_, campi_, percorso_, v[0])) return esito::uscita;
     avvisa_memorizzato(f_, campi_, "rallentamento", 1, v[0]);
     avvisa_memorizzato(f_, campi_, "rallentamento", 2, v[1]);
@@ -167,11 +170,11 @@ class lettura_servizio {
     const int32_t p = campi_.leggi_long();
     const int32_t valore = campi_.leggi_long();
     if (!entro_griglia(f_, campi_, p, 100)) return esito::fine_lettura;
-    const int64_t c = arrotonda_intero(p / 50.0);
+    const int64_t c = arrotonda_intero(celle_di_metri(p));
     if (c < 0) return fuori_tabella(f_, p);
     cella& x = f_.cella_at(c);
     if (!libera(x)) {
-      termina(7, p, 1);
+      termina(codice::abbattimento_cella_occupata, p, 1);
       f_.errori.back().altro = f_.occupante_di(c);
       return esito::uscita;
     }
@@ -192,17 +195,17 @@ class lettura_servizio {
     const int32_t k = f_.indice_stazione;
     // Slot k already holds a sign-board text (80 boards leave no slot free):
     // the row would overwrite it.
-    if (k > f_.indice_cartelli || k < 1) return termina(10, {}, 0);
+    if (k > f_.indice_cartelli || k < 1) return termina(codice::troppe_stazioni, {}, 0);
     voce& v = f_.voci[static_cast<size_t>(k)];
 
     const int32_t p = campi_.leggi_long();
     v.posizione = p;
     if (!entro_griglia(f_, campi_, p, 800)) return esito::fine_lettura;
-    if (p % 50 != 0) return termina(8, p, 1);
+    if (!multiplo_di_cella(p)) return termina(codice::stazione_non_multipla, p, 1);
     v.tipo = campi_.leggi_byte();
     const int32_t z = campi_.leggi_long();
     f_.lunghezza_zona = z;
-    if (z % 100 != 0) return termina(9, p, 3);
+    if (z % 100 != 0) return termina(codice::zona_non_multipla, p, 3);
     v.colonna_4 = campi_.leggi_byte();
     v.colonna_5 = campi_.leggi_byte();
     v.colonna_6 = campi_.leggi_byte();
@@ -228,26 +231,26 @@ class lettura_servizio {
     }
     if (v.tipo < 25 && v.tipo != 5 && v.tipo != 6) {
       for (int a = 1; a <= 4; ++a) {
-        const double q = v.fine_zona / 50.0 - a - 1;
+        const double q = celle_di_metri(v.fine_zona) - a - 1;
         if (q > 1) f_.cella_at(arrotonda_intero(q)).codice_avviso = static_cast<uint8_t>(80 + a);
       }
     }
     if (v.tipo < 25) {
-      const double q = v.fine_zona / 50.0 - 1;
-      if (q <= 1) return termina(24, {}, 1);
+      const double q = celle_di_metri(v.fine_zona) - 1;
+      if (q <= 1) return termina(codice::stazione_in_testa, {}, 1);
       cella& fermata = f_.cella_at(arrotonda_intero(q));
       f_.occupa(arrotonda_intero(q), p, "punto di fermata della stazione");
       fermata.tipo = tipo_cella::fermata;
       fermata.valore_a = static_cast<int16_t>(k);
     }
     if (k > 1 && int64_t{v.inizio_zona} - 350 < f_.voci[static_cast<size_t>(k - 1)].fine_zona) {
-      termina(22, p, 1);
+      termina(codice::stazioni_vicine, p, 1);
       f_.errori.back().altro = stazione_precedente_;
       return esito::uscita;
     }
     stazione_precedente_ = occupante{f_.origine_corrente, f_.riga_sorgente, p, "stazione"};
     f_.indice_stazione = k + 1;
-    if (f_.indice_stazione >= f_.indice_cartelli) return termina(10, {}, 0);
+    if (f_.indice_stazione >= f_.indice_cartelli) return termina(codice::troppe_stazioni, {}, 0);
     return esito::avanti;
   }
 
@@ -275,7 +278,7 @@ class lettura_servizio {
       v.colonna_6 = 0;
     } else {
       v.inizio_zona = arrotonda_int32(p - z / 2.0);
-      v.fine_zona = arrotonda_int32(v.colonna_6 != 0 ? p + z / 2.0 + 50 : p + z / 2.0);
+      v.fine_zona = arrotonda_int32(v.colonna_6 != 0 ? p + z / 2.0 + kMetriCella : p + z / 2.0);
     }
   }
 
@@ -308,10 +311,10 @@ class lettura_servizio {
     f_.riga_sorgente = 0;
     for (size_t slot = slot_voce::progressiva_tre; slot <= slot_voce::progressiva_uno; ++slot) {
       const voce& v = f_.voci[static_cast<size_t>(slot)];
-      if (v.inizio_zona % 50 != 0 || v.fine_zona % 50 != 0) {
+      if (!multiplo_di_cella(v.inizio_zona) || !multiplo_di_cella(v.fine_zona)) {
         const std::optional<campo_sorgente> campo = campo_della_progressiva(v);
         if (campo) f_.riga_sorgente = campo->riga;
-        f_.imposta_errore(2);
+        f_.imposta_errore(codice::progressiva_non_multipla);
         f_.errori.back().campo = campo;
         return;
       }
@@ -324,7 +327,7 @@ class lettura_servizio {
     return esito::uscita;
   }
 
-  Form1& f_;
+  stato_compilazione& f_;
   const std::string& percorso_;
   lettore_campi campi_;
   std::optional<occupante> stazione_precedente_;
@@ -336,7 +339,7 @@ class lettura_servizio {
 
 }  // namespace
 
-void memorizza_servizio(Form1& f) {
+void memorizza_servizio(stato_compilazione& f) {
   f.origine_corrente = origine_errore::descrizione_servizio;
   f.riga_sorgente = 0;
   const std::string percorso = f.percorso(nome_descrizione_servizio(f.nome_linea, f.numero_treno));

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "app/form1.h"
+#include "base/griglia.h"
 #include "base/reale.h"
+#include "compile/codici.h"
 #include "sources/campi.h"
 #include "tools/diagnostica/messaggi.h"
 #include "base/testo.h"
@@ -130,7 +132,7 @@ class controllo {
       const campo_chiave& k = v->campi[i - 1];
       if (i >= campi.size()) {
         const campo_riga fine{campi.back().fine_colonna, campi.back().fine_colonna + 1, ""};
-        errore(25, fine, "valori-mancanti",
+        errore(codice::valore_illeggibile, fine, "valori-mancanti",
                "la riga ha " + std::to_string(campi.size() - 1) + " valori, \"" + std::string(v->chiave) +
                    "\" ne vuole " + std::to_string(v->campi.size()) + ": manca il valore " + std::to_string(i) +
                    " (" + std::string(k.esteso.empty() ? k.nome : k.esteso) + ")");
@@ -152,19 +154,19 @@ class controllo {
     if (c.testo.empty()) return true;  // the reader takes an empty field for 0
     if (!numero(c.testo, x)) {
       if (c.testo.find(':') != std::string_view::npos)
-        errore(25, c, "orario-con-due-punti", nome + q + " è un orario con i due punti: ore, minuti e secondi vanno in tre valori");
+        errore(codice::valore_illeggibile, c, "orario-con-due-punti", nome + q + " è un orario con i due punti: ore, minuti e secondi vanno in tre valori");
       else
-        errore(25, c, "non-numerico", nome + q + " non è un numero intero");
+        errore(codice::valore_illeggibile, c, "non-numerico", nome + q + " non è un numero intero");
       return false;
     }
     const std::string_view tipo = k.tipo;
-    if (tipo.find("multiplo di 50") != std::string_view::npos && static_cast<int64_t>(x) % 50 != 0 &&
+    if (tipo.find("multiplo di 50") != std::string_view::npos && !multiplo_di_cella(static_cast<int64_t>(x)) &&
         v.chiave == "stazione")
-      errore(8, c, "stazione-non-multipla", nome + q + " non è multiplo di 50");
+      errore(codice::stazione_non_multipla, c, "stazione-non-multipla", nome + q + " non è multiplo di 50");
     if (tipo.find("multiplo di 100") != std::string_view::npos && static_cast<int64_t>(x) % 100 != 0)
-      errore(9, c, "zona-non-multipla", nome + q + " non è multiplo di 100");
+      errore(codice::zona_non_multipla, c, "zona-non-multipla", nome + q + " non è multiplo di 100");
     if (x < static_cast<double>(k.minimo) || x > static_cast<double>(k.massimo))
-      errore(25, c, "fuori-intervallo",
+      errore(codice::valore_illeggibile, c, "fuori-intervallo",
              nome + q + " è fuori dall'intervallo, da " + std::to_string(k.minimo) + " a " + std::to_string(k.massimo));
     return true;
   }

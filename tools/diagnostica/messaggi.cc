@@ -10,7 +10,7 @@ std::span<const int32_t> codici_compilazione() {
   static const std::vector<int32_t> codici = [] {
     std::vector<int32_t> v;
     for (const voce_codice& c : tabella_codici())
-      if (c.codice < 1250) v.push_back(c.codice);
+      if (c.codice < codice::segni_formato_occupati) v.push_back(c.codice);
     return v;
   }();
   return codici;

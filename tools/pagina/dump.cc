@@ -9,6 +9,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "base/griglia.h"
 #include "base/testo.h"
 #include "tools/pagina/vista.h"
 

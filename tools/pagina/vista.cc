@@ -2,13 +2,13 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "base/codifica.h"
 #include "base/memfs.h"
 #include "base/nomi_file.h"
 #include "compile/decodifica.h"
@@ -45,26 +45,22 @@ void leggi_tracciato(std::string_view dati, tabelle& tab) {
   valori.reserve(dati.size() / 10 + 2);
   pieni.reserve(dati.size() / 10 + 2);
   size_t i = 0;
-  auto byte = [&](size_t k) { return static_cast<uint8_t>(dati[i + k]); };
+  auto dove = [&](size_t k) { return reinterpret_cast<const unsigned char*>(dati.data()) + i + k; };
   while (i < dati.size()) {
     if (dati.size() - i < 2) throw errore_decodifica(i, "elemento troncato");
-    const uint16_t tag = static_cast<uint16_t>(byte(0) | byte(1) << 8);
+    const uint16_t tag = leggi_le16(dove(0));
     if (tag == 0) {
       valori.push_back(0);
       pieni.push_back(false);
       i += 2;
     } else if (tag == 2) {
       if (dati.size() - i < 4) throw errore_decodifica(i, "elemento intero troncato");
-      valori.push_back(static_cast<int16_t>(static_cast<uint16_t>(byte(2) | byte(3) << 8)));
+      valori.push_back(static_cast<int16_t>(leggi_le16(dove(2))));
       pieni.push_back(true);
       i += 4;
     } else if (tag == 5) {
       if (dati.size() - i < 10) throw errore_decodifica(i, "elemento reale troncato");
-      uint64_t u = 0;
-      for (int k = 7; k >= 0; --k) u = u << 8 | byte(static_cast<size_t>(2 + k));
-      double v;
-      std::memcpy(&v, &u, sizeof v);
-      valori.push_back(v);
+      valori.push_back(leggi_f64(dove(2)));
       pieni.push_back(true);
       i += 10;
     } else {
@@ -228,7 +224,7 @@ class costruttore {
     for (size_t i = 0; i < t_.celle.size(); ++i) {
       const cella& c = t_.celle[i];
       json f = {{"metro", metro_di_cella(i)}, {"cella", i}};
-      posa(f, metro_di_cella(i));
+      posa(f, static_cast<int32_t>(metro_di_cella(i)));
       switch (c.tipo) {
         case tipo_cella::segnale:
           f["aspetti"] = {c.valore_a, c.valore_b, c.valore_c};
@@ -285,7 +281,7 @@ class costruttore {
       for (size_t w = s >= 25 ? s - 25 : 0; w + 23 <= s && w < s; ++w)
         if (c[w].tipo == tipo_cella::avviso_rallentamento && c[w].valore_a == c[s].valore_a)
           r["avviso"] = metro_di_cella(w);
-      posa(r, metro_di_cella(s));
+      posa(r, static_cast<int32_t>(metro_di_cella(s)));
       a.push_back(std::move(r));
     }
     return a;

@@ -15,16 +15,15 @@
 #include <nlohmann/json.hpp>
 
 #include "base/filesystem.h"
+#include "base/griglia.h"
 #include "tools/diagnostica/compila.h"
 
 namespace binario {
 
 // What the page reads off the files, shared with the summary of `dump`.
-// A cell covers 50 metres of line: its profile values hold over metres
-// 50c to 50c + 50, and a point feature in it sits at metre (c - 1) * 50,
-// the cell of metre p being round(p / 50 + 1).
-inline constexpr int32_t kMetriCella = 50;
-inline int32_t metro_di_cella(size_t c) { return (static_cast<int32_t>(c) - 1) * kMetriCella; }
+// A cell covers kMetriCella metres of line (base/griglia.h): its profile
+// values hold over metres 50c to 50c + 50, and a point feature in it sits at
+// metro_di_cella(c).
 // The kilometre the driver reads at `metro`, in metres: that of the last
 // kilometre reference of `progressive` (the model's list) at or before the
 // metre, counting on metre for metre; with no reference the metre itself.

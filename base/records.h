@@ -14,7 +14,7 @@
 
 namespace binario {
 
-// One cell of the track grid, 50 metres of line.
+// One cell of the track grid, kMetriCella metres of line (base/griglia.h).
 struct cella {
   uint8_t tipo = 0;  // kind code, see below; 0 = empty
   int16_t valore_a = 0;

@@ -1,4 +1,4 @@
-#include "compile/records.h"
+#include "base/records.h"
 
 #include <cstdint>
 #include <string>
