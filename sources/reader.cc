@@ -144,6 +144,14 @@ bool forma_curva(std::string_view k) {
 
 }  // namespace
 
+void avvisa_regola(stato_compilazione& f, const lettore_campi& campi, size_t indice, std::optional<avviso_regola> a) {
+  if (a) avvisa(f, campi, indice, std::move(a->id), std::move(a->messaggio));
+}
+
+void avvisa_memorizzato(stato_compilazione& f, const lettore_campi& campi, std::string_view chiave, size_t indice, int64_t valore) {
+  avvisa_regola(f, campi, indice, avviso_memorizzato(chiave, static_cast<int>(indice), campi.campo(indice).testo, valore));
+}
+
 void avvisa_forma_chiave(stato_compilazione& f, const lettore_campi& campi, const std::string& campo) {
   const testo_descrizione t = f.origine_corrente == origine_errore::descrizione_servizio ? testo_descrizione::servizio
                                                                                          : testo_descrizione::linea;
@@ -309,6 +317,7 @@ class lettura_linea {
     if (slot < f_.campi_progressive.size()) {
       f_.campi_progressive[slot].reset();
       const size_t cattivo = !multiplo_di_cella(v.inizio_zona) ? 1 : (!multiplo_di_cella(v.fine_zona) ? 2 : 0);
+      avvisa_regola(f_, campi_, 2, avviso_progressiva_piu_cento(v.fine_zona, v.posizione));
       if (cattivo != 0) {
         const lettore_campi::posizione_campo& p = campi_.campo(cattivo);
         f_.campi_progressive[slot] = campo_sorgente{p.riga, p.colonna, p.fine_colonna, static_cast<int>(cattivo), p.testo};
@@ -328,7 +337,10 @@ class lettura_linea {
       v.posizione = 9;
     else
       return termina(codice::ripetizione_senza_codici, {}, 0);
-    if (v.fine_zona == 0) v.posizione = 0;
+    if (v.fine_zona == 0) {
+      avvisa_regola(f_, campi_, 2, avviso_ripetizione_spenta(v.inizio_zona, v.fine_zona, v.posizione));
+      v.posizione = 0;
+    }
     return esito::avanti;
   }
 
@@ -386,6 +398,7 @@ class lettura_linea {
     const int32_t g = campi_.leggi_long();
     if (!entro_griglia(f_, campi_, p, 100)) return esito::fine_lettura;
     avvisa_se_indietro(f_, campi_, ultima_pendenza_, p);
+    avvisa_memorizzato(f_, campi_, "pendenza", 1, p);
     if (g < -100 || g > 155)
       avvisa(f_, campi_, 2, "valore-avvolto",
              "la pendenza " + std::to_string(g) + " non sta nella sua colonna (da -100 a 155): vi diventa " +
@@ -414,8 +427,11 @@ class lettura_linea {
     if (!trovata) return termina(codice::curva_senza_curvatura, {}, 0);
     if (contiene(campo, "s", kQualsiasi)) k = -k;
     f_.curvatura = k;
+    avvisa_regola(f_, campi_, d <= 0 ? 2 : 1, avviso_curva(p, d, f_.metro_tracciato, riga_ultima_curva_));
+    const int32_t raggiunto = f_.metro_tracciato;
     if (!passi_fino_a(p, 0)) return termina(codice::curva_senza_curvatura);
     if (!passi_fino_a(int64_t{p} + d, f_.curvatura)) return termina(codice::curva_senza_curvatura);
+    if (f_.metro_tracciato != raggiunto) riga_ultima_curva_ = campi_.campo(0).riga;
     return esito::avanti;
   }
 
@@ -448,8 +464,11 @@ class lettura_linea {
     int32_t tipo = campi_.leggi_long();
     if (!entro_griglia(f_, campi_, inizio, 100)) return esito::fine_lettura;
     f_.errori_alla_posa = f_.errori.size();
+    const std::optional<avviso_regola> rovesciata = avviso_montagna_rovesciata(inizio, fine);
     memo_montagna(f_, inizio, fine, tipo);
-    return errore_dopo_posa(f_, campi_, percorso_, inizio) ? esito::uscita : esito::avanti;
+    if (errore_dopo_posa(f_, campi_, percorso_, inizio)) return esito::uscita;
+    avvisa_regola(f_, campi_, 1, rovesciata);
+    return esito::avanti;
   }
 
   esito indicatori_v_max() {
@@ -458,7 +477,9 @@ class lettura_linea {
     if (!entro_griglia(f_, campi_, v[0], 100)) return esito::fine_lettura;
     f_.errori_alla_posa = f_.errori.size();
     memo_indicatori_v_max(f_, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]);
-    return errore_dopo_posa(f_, campi_, percorso_, v[0]) ? esito::uscita : esito::avanti;
+    if (errore_dopo_posa(f_, campi_, percorso_, v[0])) return esito::uscita;
+    for (size_t i : {size_t{1}, size_t{6}, size_t{7}, size_t{8}}) avvisa_memorizzato(f_, campi_, "indicatori_vmax", i, v[i - 1]);
+    return esito::avanti;
   }
 
   esito cartello() {
@@ -498,6 +519,8 @@ class lettura_linea {
     return esito::uscita;
   }
 
+  // The line of the last curve that traced the plan, for the next one's warning.
+  int riga_ultima_curva_ = 0;
   stato_compilazione& f_;
   const std::string& percorso_;
   lettore_campi campi_;

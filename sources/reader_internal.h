@@ -9,6 +9,7 @@
 
 #include "base/stato.h"
 #include "sources/campi.h"
+#include "sources/regole.h"
 
 namespace binario::lettura {
 
@@ -96,6 +97,14 @@ void avvisa_arrotondati(stato_compilazione& f, lettore_campi& campi);
 // A profile line (pendenza, velocita, aderenza) whose position lies before
 // the previous one's: its cells were already written.
 void avvisa_se_indietro(stato_compilazione& f, const lettore_campi& campi, int32_t& ultima, int32_t p);
+
+// A rule that keeps something other than what was written, said at field
+// `indice` of the current key line when it applies (sources/regole.h).
+void avvisa_regola(stato_compilazione& f, const lettore_campi& campi, size_t indice, std::optional<avviso_regola> a);
+
+// What the binary files keep of field `indice` of key `chiave`, said when it
+// differs from the value written.
+void avvisa_memorizzato(stato_compilazione& f, const lettore_campi& campi, std::string_view chiave, size_t indice, int64_t valore);
 
 // A header record's name: its length is written in two bytes.
 std::string nome_voce(std::string testo);

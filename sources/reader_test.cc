@@ -10,6 +10,7 @@
 
 #include "app/form1.h"
 #include "sources/chiavi.h"
+#include "sources/regole.h"
 #include "testing/compilazione_prova.h"
 
 namespace binario {
@@ -480,8 +481,12 @@ TEST(ChiaviDellaTabella, OgniChiaveRaggiungeIlSuoGestore) {
       b.scrivi(righe({"[generale]", "lunghezza percorso, 29000", "[fine]"}), unito);
     b.leggi();
     const origine_errore origine = di_linea ? origine_errore::descrizione_linea : origine_errore::descrizione_servizio;
+    // A rule that keeps something other than the value written (a span of
+    // no cell, a profile not from metre 0) is said too: it is no sign of a
+    // key missing its handler.
     for (const avviso_registrato& a : b.f.avvisi)
-      EXPECT_FALSE(a.origine == origine && a.riga == riga) << "avviso sul campo \"" << a.campo << "\"";
+      EXPECT_FALSE(a.origine == origine && a.riga == riga && regola_di_id(a.id) == nullptr)
+          << "avviso sul campo \"" << a.campo << "\"";
     if (!b.f.errori.empty()) {
       EXPECT_EQ(b.f.errori.back().origine, origine);
       EXPECT_EQ(b.f.errori.back().riga, riga);

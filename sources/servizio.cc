@@ -2,6 +2,7 @@
 // the line-side features of the run.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 #include <optional>
@@ -111,7 +112,10 @@ class lettura_servizio {
     const int32_t s = campi_.leggi_long();
     if (!entro_griglia(f_, campi_, p, 100)) return esito::fine_lettura;
     const lettore_campi::posizione_campo campo_s = campi_.campo(2);
+    if (ultima_velocita_ == INT32_MIN) avvisa_regola(f_, campi_, 1, avviso_profilo_non_da_zero("velocita", p));
     avvisa_se_indietro(f_, campi_, ultima_velocita_, p);
+    avvisa_memorizzato(f_, campi_, "velocita", 1, p);
+    avvisa_memorizzato(f_, campi_, "velocita", 2, s);
     const int64_t c = arrotonda_intero(celle_di_metri(p));
     // Unlike the other profiles, speed stops at the last cell.
     if (c > 0 && f_.cella_velocita < f_.numero_celle) velocita_fino_a(std::min<int64_t>(c, f_.numero_celle));
@@ -124,7 +128,10 @@ class lettura_servizio {
     const int32_t p = campi_.leggi_long();
     const int32_t a = campi_.leggi_long();
     if (!entro_griglia(f_, campi_, p, 100)) return esito::fine_lettura;
+    if (ultima_aderenza_ == INT32_MIN) avvisa_regola(f_, campi_, 1, avviso_profilo_non_da_zero("aderenza", p));
     avvisa_se_indietro(f_, campi_, ultima_aderenza_, p);
+    avvisa_memorizzato(f_, campi_, "aderenza", 1, p);
+    avvisa_memorizzato(f_, campi_, "aderenza", 2, a);
     const int64_t c = arrotonda_intero(celle_di_metri(p));
     if (c > 0) aderenza_fino_a(c);
     f_.aderenza_corrente = a;
@@ -139,7 +146,10 @@ class lettura_servizio {
     if (!entro_griglia(f_, campi_, v[0], 100)) return esito::fine_lettura;
     f_.errori_alla_posa = f_.errori.size();
     memo_segnale(f_, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10]);
-    return errore_dopo_posa(f_, campi_, percorso_, v[0]) ? esito::uscita : esito::avanti;
+    if (errore_dopo_posa(f_, campi_, percorso_, v[0])) return esito::uscita;
+    avvisa_memorizzato(f_, campi_, "segnale", 1, v[0]);
+    avvisa_regola(f_, campi_, 11, avviso_tempo_segnale(v[1], v[10]));
+    return esito::avanti;
   }
 
   esito rallentamento() {
@@ -148,7 +158,12 @@ class lettura_servizio {
     if (!entro_griglia(f_, campi_, v[0], 100)) return esito::fine_lettura;
     f_.errori_alla_posa = f_.errori.size();
     memo_rallentamento(f_, v[0], v[1], v[2], v[3], v[4], v[5]);
-    return errore_dopo_posa(f_, campi_, percorso_, v[0]) ? esito::uscita : esito::avanti;
+    if (errore_dopo_posa(f_, campi_, percorso_, v[0])) return esito::uscita;
+    avvisa_memorizzato(f_, campi_, "rallentamento", 1, v[0]);
+    avvisa_memorizzato(f_, campi_, "rallentamento", 2, v[1]);
+    avvisa_regola(f_, campi_, 1, avviso_rallentamento_senza_avviso(v[0], v[4]));
+    avvisa_regola(f_, campi_, 3, avviso_rallentamento_senza_fine(v[0], v[2]));
+    return esito::avanti;
   }
 
   esito abbattimento() {
@@ -164,6 +179,7 @@ class lettura_servizio {
       return esito::uscita;
     }
     f_.occupa(c, p, "abbattimento");
+    avvisa_regola(f_, campi_, 2, avviso_abbattimento_senza_codice(valore));
     if (valore > 0) {
       x.tipo = tipo_cella::abbattimento;
       x.valore_a = static_cast<int16_t>(static_cast<uint16_t>(valore));
@@ -268,6 +284,24 @@ class lettura_servizio {
 
   // ---- Finishing ----
 
+  // The field at fault of the reference now in `v`: the ordering moved the
+  // references between slots since their lines were read, so it is found by
+  // its value (a third value of 1 added 100 to the second, which keeps it off
+  // the multiples of 50 as it was).
+  std::optional<campo_sorgente> campo_della_progressiva(const voce& v) const {
+    std::optional<campo_sorgente> primo;
+    for (const std::optional<campo_sorgente>& c : f_.campi_progressive) {
+      if (!c) continue;
+      if (!primo) primo = c;
+      int64_t scritto = 0;
+      const auto [fine, ec] = std::from_chars(c->testo.data(), c->testo.data() + c->testo.size(), scritto);
+      if (ec != std::errc() || fine != c->testo.data() + c->testo.size()) continue;
+      const int64_t memorizzato = c->indice == 1 ? v.inizio_zona : v.fine_zona;
+      if (scritto == memorizzato || (c->indice == 2 && v.posizione == 1 && scritto + 100 == memorizzato)) return c;
+    }
+    return primo;
+  }
+
   void finisci() {
     elimina(f_, percorso_);
     velocita_fino_a(f_.numero_celle - 2);
@@ -278,7 +312,7 @@ class lettura_servizio {
     for (size_t slot = slot_voce::progressiva_tre; slot <= slot_voce::progressiva_uno; ++slot) {
       const voce& v = f_.voci[static_cast<size_t>(slot)];
       if (!multiplo_di_cella(v.inizio_zona) || !multiplo_di_cella(v.fine_zona)) {
-        const auto& campo = f_.campi_progressive[static_cast<size_t>(slot - 81)];
+        const std::optional<campo_sorgente> campo = campo_della_progressiva(v);
         if (campo) f_.riga_sorgente = campo->riga;
         f_.imposta_errore(codice::progressiva_non_multipla);
         f_.errori.back().campo = campo;

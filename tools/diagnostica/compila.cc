@@ -79,7 +79,9 @@ std::string nome_campo(const campo_sorgente& campo, std::string_view chiave, ori
   const voce_chiave* v = chiave_di_campo(chiave, t);
   if (v != nullptr) {
     if (const campo_chiave* k = campo_di(*v, campo.indice)) {
-      out += " (" + std::string(k->nome) + (k->unita.empty() ? "" : ", " + std::string(k->unita)) + ")";
+      // The author's name for it: the code's own ("sx", "f_tt") says nothing.
+      const std::string_view nome = k->esteso.empty() ? k->nome : k->esteso;
+      out += " (" + std::string(nome) + (k->unita.empty() ? "" : ", " + std::string(k->unita)) + ")";
     }
     out += " di \"" + std::string(v->chiave) + "\"";
   }
@@ -225,13 +227,6 @@ void raccogli_errori(const Form1& form, const contesto& c, esito_compilazione& e
   for (const diagnostica& d : esito.errori) esito.lettura_interrotta = esito.lettura_interrotta || d.interrompe;
 }
 
-std::vector<std::string> nomi_chiavi(testo_descrizione t) {
-  std::vector<std::string> v;
-  for (const voce_chiave& k : tabella_chiavi())
-    if (k.testo == t) v.emplace_back(k.chiave);
-  return v;
-}
-
 // Why a first field matched nothing, and what the author most likely meant.
 void spiega_chiave(avviso& v, const std::string& campo, origine_errore o) {
   const testo_descrizione t = o == origine_errore::descrizione_linea ? testo_descrizione::linea : testo_descrizione::servizio;
@@ -249,8 +244,7 @@ void spiega_chiave(avviso& v, const std::string& campo, origine_errore o) {
                    (altro == testo_descrizione::linea ? "file della linea" : "file del servizio");
     return;
   }
-  const std::vector<std::string> nomi = nomi_chiavi(t);
-  if (auto s = piu_vicino(campo, nomi)) {
+  if (auto s = chiave_vicina(campo, t)) {
     v.suggerimento = *s;
     v.messaggio += "; forse intendevi \"" + *s + "\"?";
   }
@@ -308,6 +302,45 @@ void raccogli(const Form1& form, const contesto& c, esito_compilazione& esito) {
   raccogli_errori(form, c, esito);
   raccogli_avvisi(form, c, esito);
   if (form.avvisi_tralasciati > 0) esito.troncato = true;
+}
+
+// The 1-based column of value `indice` (1 the first after the key) of a line.
+std::optional<int> colonna_del_valore(std::string_view riga, int indice) {
+  size_t i = 0;
+  for (int n = 0; n < indice; ++n) {
+    i = riga.find(',', i);
+    if (i == std::string_view::npos) return std::nullopt;
+    ++i;
+  }
+  while (i < riga.size() && (riga[i] == ' ' || riga[i] == '\t')) ++i;
+  return static_cast<int>(i) + 1;
+}
+
+// A failed final check as an error like the others: counted, listed in JSON,
+// and placed at the item whose values took cell 1, the only place the texts
+// can reach of the two the check looks at.
+void errore_fatale(const Form1& form, const contesto& c, esito_compilazione& esito) {
+  if (!esito.fatale) return;
+  diagnostica d;
+  d.codice = *esito.fatale;
+  d.cella = 1;
+  d.messaggio = std::string(messaggio_errore(*esito.fatale));
+  if (const voce_codice* v = voce_di_codice(*esito.fatale)) d.id = std::string(v->id);
+  const std::optional<occupante> o = form.occupante_di(1);
+  const sorgente* s = o ? c.di(o->origine) : nullptr;
+  if (o) {
+    d.posizione = o->metro;
+    d.messaggio += ": la cella 1 è occupata da " + descrivi(*o);
+  }
+  if (s != nullptr && o->riga > 0) {
+    d.file = s->percorso;
+    d.riga = o->riga;
+    d.sorgente = riga_di(*s, o->riga);
+    d.colonna = colonna_del_valore(s->grezza(o->riga), 1);
+    if (d.colonna) d.fine_colonna = *d.colonna + 1;
+    d.correlati.push_back({s->percorso, o->riga, d.colonna, descrivi(*o) + " occupa la cella 1"});
+  }
+  esito.errori.push_back(std::move(d));
 }
 
 righe_testo righe_di(const sorgente& s, testo_descrizione t) {
@@ -373,6 +406,10 @@ void togli_doppioni(esito_compilazione& esito) {
     return avvisi.count({std::string(id), a.file, stessa_riga ? a.riga : 0}) != 0;
   };
   std::erase_if(esito.avvisi, [&](const avviso& a) {
+    // A key read outside its part is said once for the whole text.
+    if (a.id == "chiave-sconosciuta" && vale_per(a, "chiave-fuori-sezione", false) && !a.campi.empty() &&
+        chiave_di_campo(a.campi.front(), testo_descrizione::linea) != nullptr)
+      return true;
     if (a.id == "generale-mancante") return vale_per(a, "file-vuoto", false) || vale_per(a, "senza-chiavi", false);
     if (a.id == "chiave-sconosciuta" || a.id == "valore-in-piu") return vale_per(a, "virgola-nel-nome", true);
     if (a.id == "oltre-fine-linea") return errore_su(a);
@@ -464,6 +501,7 @@ esito_compilazione compila(FileSystem& disco, const richiesta_compilazione& r) {
   else if (!st.is_ok()) esito.guasto = causa_guasto::di_file(std::move(st));
 
   raccogli(form, contesto{linea, servizio}, esito);
+  errore_fatale(form, contesto{linea, servizio}, esito);
   controlla_il_resto(linea, servizio, lunghezza_letta(form), esito);
   togli_doppioni(esito);
   if (r.scrivi)

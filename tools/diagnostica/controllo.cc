@@ -120,10 +120,7 @@ class controllo {
       }
       avviso a = nuovo_avviso(separati.front(), "chiave-sconosciuta",
                               "\"" + utf8_da_cp1252(primo) + "\" " + std::string(kMessaggioChiaveIgnorata));
-      std::vector<std::string> nomi;
-      for (const voce_chiave& k : tabella_chiavi())
-        if (k.testo == t_.testo) nomi.emplace_back(k.chiave);
-      if (auto s = piu_vicino(primo, nomi)) {
+      if (auto s = chiave_vicina(primo, t_.testo)) {
         a.suggerimento = *s;
         a.messaggio += "; forse intendevi \"" + *s + "\"?";
       }
@@ -138,7 +135,7 @@ class controllo {
         errore(codice::valore_illeggibile, fine, "valori-mancanti",
                "la riga ha " + std::to_string(campi.size() - 1) + " valori, \"" + std::string(v->chiave) +
                    "\" ne vuole " + std::to_string(v->campi.size()) + ": manca il valore " + std::to_string(i) +
-                   " (" + std::string(k.nome) + ")");
+                   " (" + std::string(k.esteso.empty() ? k.nome : k.esteso) + ")");
         return;
       }
       if (k.tipo.find("testo") != std::string_view::npos) continue;
@@ -149,7 +146,8 @@ class controllo {
  private:
   bool valore(const campo_riga& c, const campo_chiave& k, size_t i, const voce_chiave& v) {
     const std::string unita = k.unita.empty() ? "" : ", " + std::string(k.unita);
-    const std::string nome = "valore " + std::to_string(i) + " (" + std::string(k.nome) + unita + ") di \"" +
+    const std::string nome = "valore " + std::to_string(i) + " (" + std::string(k.esteso.empty() ? k.nome : k.esteso) +
+                             unita + ") di \"" +
                              std::string(v.chiave) + "\": ";
     const std::string q = "\"" + utf8_da_cp1252(c.testo) + "\"";
     double x = 0;
@@ -276,11 +274,19 @@ class avvisi_testo {
       if (fine == 0 && e_fine(campi.front().testo)) fine = n;
       if (!utf8_) utf8(n, riga, campi);
       const voce_chiave* v = chiave_della_riga(campi.front().testo, t_.testo);
+      parte(n, campi.front().testo, v);
+      if (const int chiusa = virgolette_aperte(n, riga, campi, v); chiusa != 0) {
+        // The lines up to the closing quote are part of one field.
+        n = chiusa;
+        continue;
+      }
       if (v == nullptr) continue;
       chiavi = true;
       oltre_la_fine(n, riga, campi, *v);
       nome_tagliato(n, riga, campi, *v);
     }
+    fuori_parte(fuori_generale_);
+    fuori_parte(fuori_sezioni_);
     if (!chiavi)
       intero_file("senza-chiavi", "nessuna riga del file comincia con una chiave: non ne viene letto nulla "
                                   "(le elenca \"binario explain --reference\")");
@@ -291,6 +297,103 @@ class avvisi_testo {
 
  private:
   void conserva(avviso a) { completo_ &= tieni(avvisi_, std::move(a)); }
+
+  // Keys read in the part they do not belong to: the first such line, and
+  // how many more share it.
+  struct fuori {
+    int riga = 0;
+    int colonna = 0, fine_colonna = 0;
+    const voce_chiave* chiave = nullptr;
+    int altre = 0;
+  };
+
+  // The line text's "[generale]" part runs from its header to the first
+  // header after it; its keys are read there only, and the sections' keys
+  // only after it.
+  void parte(int n, std::string_view primo, const voce_chiave* v) {
+    if (t_.testo != testo_descrizione::linea) return;
+    if (stato_parte_ == 0) {
+      if (contiene(primo, "[generale]", confronto::qualsiasi_maiuscola)) {
+        stato_parte_ = 1;
+        riga_generale_ = n;
+      }
+      return;
+    }
+    const std::string_view k = spoglia_blank(primo);
+    if (stato_parte_ == 1 && !k.starts_with('-') && k.find('[') != std::string_view::npos &&
+        k.find(']') != std::string_view::npos) {
+      stato_parte_ = 2;
+      riga_intestazione_ = n;
+      return;
+    }
+    if (v == nullptr) return;
+    const bool generale = v->sezione == "[generale]";
+    if (stato_parte_ == 1 && !generale) annota(fuori_generale_, n, primo, v);
+    if (stato_parte_ == 2 && generale) annota(fuori_sezioni_, n, primo, v);
+  }
+
+  void annota(fuori& f, int n, std::string_view primo, const voce_chiave* v) {
+    if (f.riga != 0) {
+      ++f.altre;
+      return;
+    }
+    const std::string_view riga = t_.righe[static_cast<size_t>(n - 1)];
+    const size_t da = riga.find_first_not_of(" \t");
+    f = fuori{n, static_cast<int>(da) + 1, static_cast<int>(da + spoglia_blank(primo).size()) + 1, v, 0};
+  }
+
+  void fuori_parte(const fuori& f) {
+    if (f.riga == 0) return;
+    const std::string_view riga = t_.righe[static_cast<size_t>(f.riga - 1)];
+    const std::string_view primo = campi_di(riga).front().testo;
+    const std::string chiave = "\"" + utf8_da_cp1252(spoglia_blank(primo)) + "\"";
+    std::string m;
+    if (f.chiave->sezione != "[generale]") {
+      m = chiave + " è una chiave della sezione " + std::string(f.chiave->sezione) +
+          ", ma la riga sta ancora nella parte [generale], che finisce solo alla prima intestazione di sezione: "
+          "manca l'intestazione \"" + std::string(f.chiave->sezione) + "\" prima di questa riga, che viene ignorata";
+    } else {
+      m = chiave + " è una chiave della parte [generale], che finisce all'intestazione della riga " +
+          std::to_string(riga_intestazione_) + ": qui viene ignorata; spostala prima di quella riga";
+    }
+    if (f.altre > 0)
+      m += " (come " + std::string(f.altre == 1 ? "un'altra riga" : "altre " + std::to_string(f.altre) + " righe") +
+           " dopo questa)";
+    avviso a = sul_campo(f.riga, riga, spoglia_blank(primo), f.colonna, f.fine_colonna, "chiave-fuori-sezione", m);
+    if (f.chiave->sezione != "[generale]" && riga_generale_ > 0)
+      a.correlati.push_back({std::string(t_.percorso), riga_generale_, 1, "la parte [generale] comincia qui"});
+    if (f.chiave->sezione == "[generale]" && riga_intestazione_ > 0)
+      a.correlati.push_back({std::string(t_.percorso), riga_intestazione_, 1, "la parte [generale] finisce qui"});
+    conserva(std::move(a));
+  }
+
+  // A field the reader reads as text that opens a double quote and does not
+  // close it on its line runs on to the next quote, or to the end of the
+  // file: the lines in between are no lines to the reader. The line of the
+  // closing quote, or the last line; 0 when the line closes its quotes.
+  int virgolette_aperte(int n, std::string_view riga, const std::vector<campo_riga>& campi, const voce_chiave* v) {
+    const campo_riga* aperto = nullptr;
+    auto aperta = [](const campo_riga& c) { return c.testo.starts_with('"') && c.testo.find('"', 1) == std::string_view::npos; };
+    if (aperta(campi.front())) aperto = &campi.front();
+    else if (v != nullptr && campo_di_testo(*v) && campi.size() > 1 && aperta(campi.back())) aperto = &campi.back();
+    if (aperto == nullptr) return 0;
+    int ultima = static_cast<int>(t_.righe.size());
+    // The line end of the last line leaves no line after it.
+    while (ultima > n && vuota(t_.righe[static_cast<size_t>(ultima - 1)])) --ultima;
+    int chiusa = 0;
+    for (int m = n + 1; m <= ultima && chiusa == 0; ++m)
+      if (t_.righe[static_cast<size_t>(m - 1)].find('"') != std::string_view::npos) chiusa = m;
+    const int perse = (chiusa != 0 ? chiusa : ultima + 1) - n - 1;
+    std::string m = "le virgolette aperte qui non si chiudono su questa riga: il campo continua ";
+    m += chiusa != 0 ? "fino alle virgolette della riga " + std::to_string(chiusa) : std::string("fino alla fine del file");
+    m += perse == 1 ? ", e la riga che segue non viene letta come riga" :
+         ", e le " + std::to_string(perse) + " righe che seguono non vengono lette come righe";
+    m += "; chiudi le virgolette";
+    avviso a = sul_campo(n, riga, aperto->testo, aperto->colonna, aperto->colonna + 1, "virgolette-aperte", m);
+    if (chiusa != 0) a.correlati.push_back({std::string(t_.percorso), chiusa, std::nullopt, "le virgolette si chiudono qui"});
+    conserva(std::move(a));
+    return chiusa != 0 ? chiusa : ultima;
+  }
 
   avviso sul_campo(int n, std::string_view riga, std::string_view campo, int colonna, int fine_colonna, std::string id,
                    std::string messaggio) {
@@ -388,6 +491,11 @@ class avvisi_testo {
   std::vector<avviso>& avvisi_;
   bool utf8_ = false;
   bool dopo_fine_ = false;
+  int stato_parte_ = 0;  // 0 before "[generale]", 1 in its part, 2 after it
+  int riga_generale_ = 0;
+  int riga_intestazione_ = 0;
+  fuori fuori_generale_;
+  fuori fuori_sezioni_;
   bool completo_ = true;
 };
 

@@ -1,4 +1,5 @@
 // `binario explain`: what a code, a check or a key means.
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -16,13 +17,15 @@ class spiega_cmd final : public comando {
   CLI::App* registra(CLI::App& app) override {
     CLI::App* c = app.add_subcommand("explain", "Spiega un codice di errore o una chiave dei testi");
     c->add_option("parola", parola_, "Un codice (16), il nome di un controllo (fuori-griglia) o una chiave");
-    c->add_flag("--riferimento,--reference", riferimento_, "Stampa la pagina di riferimento di docs/codici.md");
+    c->add_flag("--riferimento,--reference", riferimento_, "Stampa una pagina di riferimento di docs/: codici (senza parola), chiavi o regole");
     return c;
   }
 
   int esegui(const flussi& f) override {
     if (riferimento_) {
-      f.out << pagina_riferimento();
+      const std::optional<std::string> pagina = pagina_di_nome(parola_);
+      if (!pagina) return uso(f.err, "\"" + parola_ + "\" non è una pagina: codici, chiavi o regole");
+      f.out << *pagina;
       return kUscitaOk;
     }
     if (parola_.empty()) return uso(f.err, "indica un codice (per esempio 16) o una chiave (per esempio pendenza)");

@@ -1,0 +1,261 @@
+// The rules that keep something other than what was written, each said at
+// its line: a small pair of texts per case, and the warnings of the rules'
+// ids compared exactly, message and all.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "base/memfs.h"
+#include "sources/regole.h"
+#include "tools/diagnostica/compila.h"
+
+namespace binario {
+namespace {
+
+// Lines 1 to 3 of every line text; a case's lines follow from line 4.
+constexpr std::string_view kLinea =
+    "[generale]\r\n"
+    "lunghezza percorso,    5000\r\n"
+    "[curve]\r\n";
+// Lines 1 to 5 of every service text; a case's lines follow from line 6.
+constexpr std::string_view kServizio =
+    "[generale]\r\n"
+    "numero vetture,    5\r\n"
+    "aderenza,      0,  100\r\n"
+    "velocita,      0,   90\r\n"
+    "stazione,      0,  8,  300,  1,  0,  0,  0,  0,  0,  0,  0,  0,  0,  10,  30,  0,  CASTRELO\r\n";
+
+// kLinea as a whole text.
+constexpr std::string_view kLineaIntera =
+    "[generale]\r\n"
+    "lunghezza percorso,    5000\r\n"
+    "[curve]\r\n";
+
+struct caso {
+  std::string_view nome;
+  std::string_view linea;     // lines after kLinea, each ending in CR LF
+  std::string_view servizio;  // lines after kServizio
+  std::vector<std::string> attesi;  // "file:line:column id: message"
+  bool testo_intero = false;  // the texts are the case's alone, without kLinea and kServizio before them
+};
+
+esito_compilazione compila_testi(const caso& c) {
+  MemFileSystem disco;
+  disco.files()["/d/Prova_linea.txt"] =
+      (c.testo_intero ? std::string() : std::string(kLinea)) + std::string(c.linea) + "[fine]\r\n";
+  disco.files()["/d/Prova_7-.txt"] =
+      (c.testo_intero ? std::string() : std::string(kServizio)) + std::string(c.servizio) + "[fine]\r\n";
+  richiesta_compilazione r{"/d", "Prova", "7", true};
+  r.scrivi = false;
+  return compila(disco, r);
+}
+
+std::vector<std::string> avvisi_delle_regole(const esito_compilazione& e) {
+  std::vector<std::string> out;
+  for (const avviso& a : e.avvisi) {
+    if (regola_di_id(a.id) == nullptr) continue;
+    const std::string file = a.file.substr(a.file.rfind('/') + 1);
+    out.push_back(file + ":" + std::to_string(a.riga) + ":" + std::to_string(a.colonna.value_or(0)) + " " + a.id +
+                  ": " + a.messaggio);
+  }
+  return out;
+}
+
+const std::vector<caso>& casi() {
+  static const std::vector<caso> c = {
+      {"velocita a passi di 5", "", "velocita,   2000,   73\r\n",
+       {"Prova_7-.txt:6:21 velocita-a-passi: 73 km/h è memorizzato come 75 km/h: le velocità si memorizzano a "
+        "passi di 5 km/h"}},
+      {"segnale alla sua cella", "", "segnale,    1610,  2,  4,  0,  0,  0,  0,  0,  0,  0,  0\r\n",
+       {"Prova_7-.txt:6:13 posizione-alla-cella: la posizione 1610 m è memorizzata come 1600 m, l'inizio della sua "
+        "cella di 50 m"}},
+      {"tempo del segnale alzato", "", "segnale,    1600,  2,  4,  0,  0,  0,  0,  0,  0,  0,  50\r\n",
+       {"Prova_7-.txt:6:56 tempo-alzato: il tempo 50 s è memorizzato come 101 s"}},
+      {"tempo senza sx 2", "", "segnale,    1600,  1,  4,  0,  0,  0,  0,  0,  0,  0,  120\r\n",
+       {"Prova_7-.txt:6:56 tempo-ignorato: il tempo 120 s non è memorizzato: vale solo con sx = 2, qui sx è 1"}},
+      {"rallentamento senza avviso", "", "rallentamento,   1200,  30,  200,  0,  1,  0\r\n",
+       {"Prova_7-.txt:6:18 rallentamento-senza-avviso: il rallentamento al metro 1200 è troppo vicino all'inizio "
+        "della linea per il suo cartello d'avviso (oltre il metro 1500); anche il blocco prima dell'avviso chiesto "
+        "da f_ta 1 non c'è"}},
+      {"rallentamento senza fine", "", "rallentamento,   2500,  30,  0,  0,  0,  0\r\n",
+       {"Prova_7-.txt:6:30 rallentamento-senza-fine: la fine del rallentamento (metro 2500) cade nella cella del "
+        "suo inizio (2500): il rallentamento resta senza fine"}},
+      {"curve che non entrano nel tracciato", "curvad5,  1000,  500\r\ncurvas5,  1200,  100\r\ncurvad4,  1300,  100\r\n",
+       "",
+       {"Prova_linea.txt:5:11 curva-sovrapposta: la curva non entra nel tracciato: la curva della riga 4 finisce "
+        "al metro 1500, oltre la sua fine al metro 1300",
+        "Prova_linea.txt:6:11 curva-sovrapposta: la curva non entra nel tracciato: la curva della riga 4 finisce "
+        "al metro 1500, oltre la sua fine al metro 1400"}},
+      {"curva cominciata dopo", "curvad5,  1000,  500\r\ncurvas5,  1400,  300\r\n", "",
+       {"Prova_linea.txt:5:11 curva-sovrapposta: la curva comincia al metro 1500, non al metro 1400: la curva "
+        "della riga 4 finisce al metro 1500"}},
+      {"curva di lunghezza negativa", "curvad5,  1000,  -200\r\n", "",
+       {"Prova_linea.txt:4:18 lunghezza-non-positiva: la lunghezza -200 non è positiva: la curva non gira il "
+        "tracciato"}},
+      {"montagna rovesciata", "montagna,   3000,  2000,  2\r\n", "",
+       {"Prova_linea.txt:4:13 montagna-rovesciata: il tratto di montagna dal metro 3000 al metro 2000 non copre "
+        "nessuna cella: non scrive nulla"}},
+      {"virgolette mai chiuse", "",
+       "stazione,   3000, 12,  300,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  10,  35,  0,  \"TORVELA\r\n"
+       "rallentamento,   2500,  30,  200,  0,  0,  0\r\n"
+       "segnale,    1600,  2,  4,  0,  0,  0,  0,  0,  0,  0,  0\r\n",
+       {"Prova_7-.txt:6:84 virgolette-aperte: le virgolette aperte qui non si chiudono su questa riga: il campo "
+        "continua fino alla fine del file, e le 3 righe che seguono non vengono lette come righe; chiudi le "
+        "virgolette"}},
+      {"chiavi delle sezioni nella parte generale",
+       "[generale]\r\n"
+       "lunghezza percorso,    5000\r\n"
+       "curvad4,  1000,  100\r\n"
+       "pendenza,  0,  0\r\n"
+       "montagna,  1000,  2000,  2\r\n",
+       kServizio,
+       {"Prova_linea.txt:3:1 chiave-fuori-sezione: \"curvad4\" è una chiave della sezione [curve], ma la riga sta "
+        "ancora nella parte [generale], che finisce solo alla prima intestazione di sezione: manca l'intestazione "
+        "\"[curve]\" prima di questa riga, che viene ignorata (come altre 2 righe dopo questa)"},
+       true},
+      {"ripetizione spenta",
+       "[generale]\r\n"
+       "lunghezza percorso,    5000\r\n"
+       "ripetizione segnali 4 codici,    2000    ,0\r\n"
+       "progressiva chilometrica uno,    1000,  5000,  1\r\n"
+       "[curve]\r\n",
+       kServizio,
+       {"Prova_linea.txt:3:43 ripetizione-spenta: la fine 0 spegne la ripetizione dei segnali dal metro 2000: il "
+        "numero di codici 4 è memorizzato come 0",
+        "Prova_linea.txt:4:41 progressiva-piu-cento: la progressiva 5000 è memorizzata come 5100: il terzo valore 1 "
+        "aggiunge 100 m"},
+       true},
+      {"profili che non cominciano da 0", kLineaIntera,
+       "[generale]\r\n"
+       "numero vetture,    5\r\n"
+       "aderenza,    500,  100\r\n"
+       "velocita,    500,   90\r\n",
+       {"Prova_7-.txt:3:14 profilo-non-da-zero: il profilo dell'aderenza comincia al metro 500: fin lì "
+            "l'aderenza è 0",
+            "Prova_7-.txt:4:14 profilo-non-da-zero: il profilo delle velocità comincia al metro 500: fin lì il "
+            "treno ha 0 km/h"},
+       true},
+      {"cambio codice con valore negativo", "", "abbattimento,   3000,   -3\r\n",
+       {"Prova_7-.txt:6:25 abbattimento-senza-codice: il valore -3 non è memorizzato: con 0 o meno il punto è senza "
+        "codice"}},
+      {"chiave generale dopo la sua parte", "sfondo uno,   1\r\npendenza,   0,   0\r\nsfondo due,   1\r\n", "",
+       {"Prova_linea.txt:4:1 chiave-fuori-sezione: \"sfondo uno\" è una chiave della parte [generale], che finisce "
+        "all'intestazione della riga 3: qui viene ignorata; spostala prima di quella riga (come un'altra riga dopo "
+        "questa)"}},
+  };
+  return c;
+}
+
+TEST(RegoleSilenziose, OgniCasoAllaSuaRiga) {
+  for (const caso& c : casi()) {
+    SCOPED_TRACE(std::string(c.nome));
+    const esito_compilazione e = compila_testi(c);
+    EXPECT_EQ(avvisi_delle_regole(e), c.attesi);
+  }
+}
+
+// Without a header after "[generale]", every key of the sections is read as
+// a general key: said once, with the part it belongs to; the did-you-mean
+// offers neither the word itself nor another curve.
+TEST(RegoleSilenziose, ChiaviFuoriDallaLoroParte) {
+  const caso* c = nullptr;
+  for (const caso& k : casi())
+    if (k.nome == "chiavi delle sezioni nella parte generale") c = &k;
+  ASSERT_NE(c, nullptr);
+  const esito_compilazione e = compila_testi(*c);
+  for (const avviso& a : e.avvisi) {
+    EXPECT_NE(a.id, "chiave-sconosciuta") << a.riga << ": " << a.messaggio;
+    EXPECT_FALSE(a.suggerimento.has_value()) << a.riga << ": " << *a.suggerimento;
+  }
+}
+
+// The warnings only say: codes, metres and the bytes written stay.
+TEST(RegoleSilenziose, NienteCambiaNeiCodici) {
+  for (const caso& c : casi()) {
+    SCOPED_TRACE(std::string(c.nome));
+    const esito_compilazione e = compila_testi(c);
+    EXPECT_EQ(e.codice_errore, 0);
+    EXPECT_TRUE(e.errori.empty()) << e.errori.front().messaggio;
+  }
+}
+
+// A failed final check is an error at the item that took cell 1: counted
+// in the summary and listed in JSON, "fatal" kept.
+TEST(RegoleSilenziose, ControlloFinaleAllaSuaRiga) {
+  caso c{"cartello nella cella 1", "cartello_indicatore,      0,(   PROVA   )\r\n", "", {}};
+  const esito_compilazione e = compila_testi(c);
+  ASSERT_EQ(e.fatale, 1250);
+  ASSERT_EQ(e.errori.size(), 1u);
+  const diagnostica& d = e.errori.front();
+  EXPECT_EQ(d.codice, 1250);
+  EXPECT_EQ(d.file, "/d/Prova_linea.txt");
+  EXPECT_EQ(d.riga, 4);
+  EXPECT_EQ(d.colonna, 27);
+  EXPECT_EQ(d.posizione, 0);
+  ASSERT_EQ(d.correlati.size(), 1u);
+  EXPECT_EQ(d.correlati.front().riga, 4);
+  const std::string t = testo_diagnostica(e);
+  EXPECT_EQ(t.find("nessun errore"), std::string::npos) << t;
+  EXPECT_NE(t.find("binario: 1 errore, "), std::string::npos) << t;
+  const auto j = json_compilazione(e);
+  EXPECT_EQ(j["fatal"], "1250");
+  ASSERT_EQ(j["errors"].size(), 1u);
+  EXPECT_EQ(j["errors"][0]["code"], 1250);
+  EXPECT_EQ(j["errors"][0]["line"], 4);
+}
+
+// Error 2 is found after the references were put in order: it still names
+// the line and the value that are not a multiple of 50.
+TEST(RegoleSilenziose, ErroreDueAllaSuaRiga) {
+  caso c{"progressiva non multipla",
+         "[generale]\r\n"
+         "lunghezza percorso,    5000\r\n"
+         "progressiva chilometrica uno,    1020,  0,  0\r\n"
+         "progressiva chilometrica due,    500,  0,  0\r\n"
+         "[curve]\r\n",
+         kServizio, {}, true};
+  const esito_compilazione e = compila_testi(c);
+  ASSERT_EQ(e.codice_errore, 2);
+  ASSERT_FALSE(e.errori.empty());
+  const diagnostica& d = e.errori.back();
+  EXPECT_EQ(d.codice, 2);
+  EXPECT_EQ(d.file, "/d/Prova_linea.txt");
+  EXPECT_EQ(d.riga, 3);
+  EXPECT_EQ(d.colonna, 34);
+  EXPECT_EQ(d.suggerimento, "1000");
+}
+
+// Rules the compile cannot yet say where they apply: each must stay without
+// a case until it is said, and then move to the cases.
+const std::set<std::string_view> kNonAncoraDette = {
+    "progressive-azzerate", "progressive-somma-zero",  "montagna-tipo-3",         "avvisi-sovrascritti",
+    "colonna-azzerata",     "fermata-oltre-fine",      "avvisi-fermata-mancanti", "codice-abbassato",
+    "abbattimento-una-cella-prima",
+};
+// Rules said before this table existed, with cases of their own elsewhere.
+const std::set<std::string_view> kDetteAltrove = {
+    "decimale-arrotondato", "chiave-sconosciuta", "chiave-approssimata", "virgola-nel-nome", "spazi-in-coda",
+    "testo-dopo-fine",      "posizione-indietro", "valore-avvolto",      "orario-fuori-scala",
+};
+
+TEST(RegoleSilenziose, OgniRegolaHaUnCaso) {
+  std::set<std::string> con_caso;
+  for (const caso& c : casi())
+    for (const std::string& a : c.attesi) {
+      const size_t da = a.find(' ') + 1;
+      con_caso.insert(a.substr(da, a.find(':', da) - da));
+    }
+  for (const regola_silenziosa& r : tabella_regole()) {
+    const bool caso_qui = con_caso.count(std::string(r.id)) != 0;
+    if (kNonAncoraDette.count(r.id) != 0) {
+      EXPECT_FALSE(caso_qui) << r.id << " ha un caso: toglila da kNonAncoraDette";
+    } else if (kDetteAltrove.count(r.id) == 0) {
+      EXPECT_TRUE(caso_qui) << r.id << " non ha un caso";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace binario
