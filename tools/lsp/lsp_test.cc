@@ -306,8 +306,12 @@ TEST(ColonneLsp, CaratteriWindows1252ContatiComeChiedeIlProtocollo) {
     EXPECT_EQ(indice_da_colonna(riga, c.utf16, false), c.indice);
     EXPECT_EQ(indice_da_colonna(riga, c.utf8, true), c.indice);
   }
-  // Beyond the BMP one character is two UTF-16 units.
-  EXPECT_EQ(colonna_protocollo("a\xF0\x9F\x9A\x82" "b", 2, false), 3);
+  // Beyond the BMP one character is two UTF-16 units, both ways.
+  const std::string treno = "a\xF0\x9F\x9A\x82" "b";
+  EXPECT_EQ(colonna_protocollo(treno, 2, false), 3);
+  EXPECT_EQ(indice_da_colonna(treno, 3, false), 2);
+  EXPECT_EQ(indice_da_colonna(treno, 4, false), 3);
+  EXPECT_EQ(colonna_protocollo(treno, 2, true), 5);
 
   std::string tutti;
   for (int b = 1; b < 256; ++b)

@@ -1,0 +1,132 @@
+#include "tools/lsp/server.h"
+
+#include <algorithm>
+
+#include "tools/diagnostica/compila_memoria.h"
+#include "tools/lsp/azioni.h"
+#include "tools/lsp/completamento.h"
+#include "tools/lsp/hover.h"
+#include "tools/lsp/simboli.h"
+
+namespace binario {
+
+using json = nlohmann::json;
+using lsp::codice_errore;
+
+server_lsp::server_lsp(std::function<void(const json&)> invia) : invia_(std::move(invia)) {
+  compila_ = [](const std::string& cartella, const std::string& linea, const std::string& treno,
+                const std::optional<std::string>& testo_linea, const std::optional<std::string>& testo_servizio) {
+    return compila_in_memoria(cartella, linea, treno, testo_linea, testo_servizio);
+  };
+}
+
+bool server_lsp::gestisci(const std::string& corpo) {
+  const json m = json::parse(corpo, nullptr, false);
+  if (m.is_discarded()) {
+    errore(nullptr, codice_errore::parse, "messaggio JSON non valido");
+    return true;
+  }
+  const bool ha_id = m.is_object() && m.contains("id") && (m["id"].is_number_integer() || m["id"].is_string());
+  if (!m.is_object() || !m.contains("method") || !m["method"].is_string() || (m.contains("id") && !ha_id)) {
+    errore(ha_id ? m["id"] : json(nullptr), codice_errore::richiesta_non_valida, "non è una richiesta JSON-RPC 2.0");
+    return true;
+  }
+  const std::string metodo = m["method"];
+  const json parametri = m.value("params", json::object());
+  if (!ha_id) {
+    if (metodo == "exit") return false;
+    try {
+      if (inizializzato_) notifica(metodo, parametri);
+    } catch (const std::exception& e) {
+      // A notification has no answer: the client hears of it in its log.
+      invia_(lsp::notifica_rpc("window/logMessage", {{"type", static_cast<int>(lsp::tipo_messaggio::errore)},
+                                                      {"message", std::string("binario: ") + e.what()}}));
+    }
+    return true;
+  }
+  const json id = m["id"];
+  if (!inizializzato_ && metodo != "initialize") {
+    errore(id, codice_errore::non_inizializzato, "il server non è ancora inizializzato");
+    return true;
+  }
+  if (spento_) {
+    errore(id, codice_errore::richiesta_non_valida, "il server è stato spento");
+    return true;
+  }
+  try {
+    std::optional<json> risultato = richiesta(metodo, parametri);
+    if (!risultato) errore(id, codice_errore::metodo_sconosciuto, "metodo sconosciuto: " + metodo);
+    else invia_(lsp::risultato_rpc(id, *risultato));
+  } catch (const json::exception& e) {
+    errore(id, codice_errore::parametri_non_validi, std::string("parametri non validi: ") + e.what());
+  } catch (const std::exception& e) {
+    errore(id, codice_errore::interno, std::string("errore interno: ") + e.what());
+  }
+  return true;
+}
+
+void server_lsp::errore(const json& id, codice_errore codice, const std::string& messaggio) {
+  invia_(lsp::errore_rpc(id, codice, messaggio));
+}
+
+std::optional<json> server_lsp::richiesta(const std::string& metodo, const json& p) {
+  if (metodo == "initialize") return inizializza(p);
+  if (metodo == "shutdown") {
+    spento_ = true;
+    return json(nullptr);
+  }
+  if (metodo == "textDocument/hover") return lsp::hover(documenti_, client_, p.get<lsp::posizione_documento>());
+  if (metodo == "textDocument/completion")
+    return lsp::completamento(documenti_, client_, p.get<lsp::posizione_documento>());
+  if (metodo == "textDocument/documentSymbol")
+    return lsp::simboli(documenti_, client_, p.at("textDocument").at("uri").get<std::string>());
+  if (metodo == "textDocument/codeAction") return lsp::azioni(correzioni_, p);
+  return std::nullopt;
+}
+
+json server_lsp::inizializza(const json& p) {
+  inizializzato_ = true;
+  const json codifiche = p.contains("capabilities") ? p["capabilities"].value("general", json::object()).value("positionEncodings", json::array())
+                                                    : json::array();
+  // Windows-1252 text is one UTF-16 unit per byte, but a client that counts
+  // UTF-8 saves it the conversion of every position.
+  client_.utf8 = std::find(codifiche.begin(), codifiche.end(), "utf-8") != codifiche.end();
+  return {{"capabilities",
+           {{"positionEncoding", client_.utf8 ? "utf-8" : "utf-16"},
+            {"textDocumentSync",
+             {{"openClose", true}, {"change", static_cast<int>(lsp::sincronizzazione::completa)}, {"save", {{"includeText", false}}}}},
+            {"hoverProvider", true},
+            {"completionProvider", {{"triggerCharacters", {"["}}}},
+            {"documentSymbolProvider", true},
+            {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}}}},
+          {"serverInfo", {{"name", "binario"}}}};
+}
+
+void server_lsp::notifica(const std::string& metodo, const json& p) {
+  if (!p.is_object() || !p.contains("textDocument") || !p["textDocument"].is_object()) return;
+  const std::string uri = p["textDocument"].value("uri", "");
+  if (metodo == "textDocument/didOpen") {
+    documenti_.apri(uri, p["textDocument"].value("text", ""));
+  } else if (metodo == "textDocument/didChange") {
+    if (!documenti_.aperto(uri) || !p.contains("contentChanges") || !p["contentChanges"].is_array()) return;
+    for (const json& c : p["contentChanges"])
+      if (c.is_object() && !c.contains("range") && c.contains("text") && c["text"].is_string()) documenti_.cambia(uri, c["text"]);
+  } else if (metodo == "textDocument/didClose") {
+    documenti_.chiudi(uri);
+    correzioni_.erase(uri);
+    invia_(lsp::notifica_rpc("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}}));
+    return;
+  } else if (metodo != "textDocument/didSave") {
+    return;
+  }
+  ricompila(uri);
+}
+
+void server_lsp::ricompila(const std::string& uri) {
+  for (lsp::diagnostiche_testo& x : lsp::diagnostiche_di(documenti_, client_, compila_, uri)) {
+    correzioni_[x.uri] = std::move(x.correzioni);
+    invia_(lsp::notifica_rpc("textDocument/publishDiagnostics", {{"uri", x.uri}, {"diagnostics", std::move(x.diagnostiche)}}));
+  }
+}
+
+}  // namespace binario
