@@ -136,17 +136,24 @@ std::vector<diagnostiche_testo> diagnostiche_di(const documenti& d, const capaci
   testo_coppia t[2];
   t[0].percorso = cp->percorso_linea;
   t[1].percorso = cp->percorso_servizio;
+  std::optional<std::string> rifiuto;
   for (testo_coppia& x : t) {
     x.uri = uri_aperti.count(x.percorso) ? uri_aperti[x.percorso] : uri_di(x.percorso);
     if (const std::string* aperto = d.aperto(x.uri)) {
       x.byte = cp1252(con_crlf(*aperto));
       x.righe = righe_di(*aperto);
-    } else if ((x.byte = leggi_dal_disco(x.percorso).byte)) {
-      x.righe = righe_di(utf8_da_cp1252(*x.byte));
+      continue;
     }
+    lettura_disco letto = leggi_dal_disco(x.percorso);
+    if (letto.rifiuto) rifiuto = letto.rifiuto;
+    if ((x.byte = std::move(letto.byte))) x.righe = righe_di(utf8_da_cp1252(*x.byte));
   }
-  const esito_compilazione esito =
-      cp->treno.empty() ? servizio_mancante(*cp) : compila(cp->cartella, cp->linea, cp->treno, t[0].byte, t[1].byte);
+  esito_compilazione esito;
+  // A text the compile would refuse to read stops it before it starts, as
+  // `binario compile` stops.
+  if (rifiuto) esito.guasto = *rifiuto;
+  else if (cp->treno.empty()) esito = servizio_mancante(*cp);
+  else esito = compila(cp->cartella, cp->linea, cp->treno, t[0].byte, t[1].byte);
   testo_coppia& attivo = t[0].percorso == *percorso ? t[0] : t[1];
 
   pubblicazione p(t, attivo, c.utf8);

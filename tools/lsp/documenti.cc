@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "base/filesystem.h"
 #include "base/nomi_file.h"
 #include "base/testo.h"
 #include "tools/diagnostica/compila.h"
 #include "tools/diagnostica/identita.h"
+#include "tools/lsp/posizioni.h"
 
 namespace binario::lsp {
 
@@ -113,17 +112,33 @@ std::optional<coppia> coppia_di(const std::string& percorso, const std::vector<s
 }
 
 lettura_disco leggi_dal_disco(const std::string& percorso) {
-  std::ifstream f(percorso, std::ios::binary);
-  if (!f) return {};
-  std::ostringstream s;
-  s << f.rdbuf();
-  return {s.str(), std::nullopt};
+  FileSystem& disco = file_system_posix();
+  if (!disco.exists(percorso)) return {};
+  std::string testo;
+  const Status st = disco.read_file_limited(percorso, kMassimoTestoDescrizione, &testo);
+  if (!st.is_ok()) return {std::nullopt, st.to_string()};
+  return {std::move(testo), std::nullopt};
 }
 
 bool documenti::cambia(const std::string& uri, std::string testo) {
+  if (persi_.erase(uri) > 0) aperti_[uri] = std::string();
   auto it = aperti_.find(uri);
   if (it == aperti_.end()) return false;
   it->second = std::move(testo);
+  return true;
+}
+
+bool documenti::modifica(const std::string& uri, const intervallo& dove, const std::string& testo, bool utf8) {
+  auto it = aperti_.find(uri);
+  if (it == aperti_.end()) return false;
+  const std::optional<size_t> da = byte_nel_testo(it->second, dove.inizio.riga, dove.inizio.carattere, utf8);
+  const std::optional<size_t> a = byte_nel_testo(it->second, dove.fine.riga, dove.fine.carattere, utf8);
+  if (!da || !a || *a < *da) {
+    aperti_.erase(it);
+    persi_.insert(uri);
+    return false;
+  }
+  it->second.replace(*da, *a - *da, testo);
   return true;
 }
 

@@ -5,10 +5,12 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "sources/chiavi.h"
+#include "tools/lsp/protocollo.h"
 
 namespace binario::lsp {
 
@@ -40,9 +42,18 @@ lettura_disco leggi_dal_disco(const std::string& percorso);
 class documenti {
  public:
   void apri(const std::string& uri, std::string testo) { aperti_[uri] = std::move(testo); }
-  // False when `uri` is not open.
+  // The whole text anew; false when `uri` is not open.
   bool cambia(const std::string& uri, std::string testo);
-  void chiudi(const std::string& uri) { aperti_.erase(uri); }
+  // A range of the text replaced. A range that does not fit the text means
+  // the server no longer holds what the editor shows: the text is dropped
+  // (false) until the editor sends the whole of it again.
+  bool modifica(const std::string& uri, const intervallo& dove, const std::string& testo, bool utf8);
+  void chiudi(const std::string& uri) {
+    aperti_.erase(uri);
+    persi_.erase(uri);
+  }
+  // Open, but its text lost to a change that did not fit.
+  bool perso(const std::string& uri) const { return persi_.count(uri) > 0; }
 
   // The client's text (UTF-8) of an open document; nullptr otherwise.
   const std::string* aperto(const std::string& uri) const;
@@ -52,6 +63,7 @@ class documenti {
 
  private:
   std::map<std::string, std::string> aperti_;  // URI -> UTF-8 text
+  std::set<std::string> persi_;
 };
 
 }  // namespace binario::lsp

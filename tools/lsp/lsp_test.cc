@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <functional>
 #include <sstream>
 
 #include "tools/diagnostica/compila_memoria.h"
@@ -293,6 +297,107 @@ TEST(ServerLspFlusso, PrimaDiInitializeLeRichiesteSonoRifiutate) {
   EXPECT_EQ(r[1]["error"]["code"], -32700);  // a header without Content-Length
   EXPECT_EQ(r[2]["result"]["capabilities"]["positionEncoding"], "utf-8");
   EXPECT_EQ(r[3]["error"]["code"], -32700);
+}
+
+// The other text of the pair is read as the compile reads it: a FIFO, a
+// device, a directory or a text over the limit is refused at once, and the
+// author hears why on the text at hand.
+TEST_F(ServerLsp, UnAltroTestoOstileHaUnaDiagnosticaSubito) {
+  const auto linea = dir_ / "Prova_linea.txt";
+  struct caso {
+    std::string nome;
+    std::function<void()> prepara;
+  } casi[] = {
+      {"fifo", [&] { ASSERT_EQ(::mkfifo(linea.c_str(), 0600), 0); }},
+      {"/dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", linea); }},
+      {"cartella", [&] { std::filesystem::create_directory(linea); }},
+      {"oltre il limite",
+       [&] {
+         scrivi(linea, "");
+         std::filesystem::resize_file(linea, kMassimoTestoDescrizione + 1);  // sparse: costs no disk
+       }},
+  };
+  inizializza();
+  for (const caso& c : casi) {
+    std::filesystem::remove_all(linea);
+    c.prepara();
+    ricevuti_.clear();
+    const auto inizio = std::chrono::steady_clock::now();
+    apri(uri_servizio_, unisci(righe_servizio_prova()));
+    const json hover = richiedi("textDocument/hover", in_posizione(uri_linea_, 0, 0));
+    EXPECT_LT(std::chrono::steady_clock::now() - inizio, std::chrono::seconds(1)) << c.nome;
+    const json d = diagnostiche(uri_servizio_);
+    ASSERT_EQ(d.size(), 1u) << c.nome << ": " << d.dump();
+    EXPECT_EQ(d[0]["code"], "guasto") << c.nome;
+    EXPECT_EQ(d[0]["severity"], 1) << c.nome;
+    EXPECT_NE(d[0]["message"].get<std::string>().find("Prova_linea.txt"), std::string::npos) << c.nome << ": " << d.dump();
+    EXPECT_TRUE(diagnostiche(uri_linea_).is_null()) << c.nome;
+    EXPECT_TRUE(hover["result"].is_null()) << c.nome << ": " << hover.dump();
+    notifica("textDocument/didClose", {{"textDocument", {{"uri", uri_servizio_}}}});
+  }
+}
+
+// Full sync was negotiated, but a client may still send a range: it is
+// applied, and one that does not fit the text is said, not dropped.
+TEST_F(ServerLsp, UnaModificaConIntervalloVieneApplicataOppureDetta) {
+  scrivi_linea_su_disco();
+  inizializza();
+  const auto righe = righe_servizio_prova();
+  apri(uri_servizio_, unisci(righe));
+  ASSERT_EQ(diagnostiche(uri_servizio_), json::array());
+  auto modifica = [&](int riga, int da, int a, const std::string& testo) {
+    notifica("textDocument/didChange",
+             {{"textDocument", {{"uri", uri_servizio_}, {"version", 3}}},
+              {"contentChanges", {{{"range", {{"start", {{"line", riga}, {"character", da}}}, {"end", {{"line", riga}, {"character", a}}}}},
+                                   {"text", testo}}}}});
+  };
+  modifica(13, 5, 6, "I");  // segnale -> segnaIe
+  json d = diagnostiche(uri_servizio_);
+  ASSERT_EQ(d.size(), 1u) << d.dump();
+  EXPECT_EQ(d[0]["range"], json::parse(R"({"start":{"line":13,"character":0},"end":{"line":13,"character":7}})"));
+  modifica(13, 5, 6, "l");
+  EXPECT_EQ(diagnostiche(uri_servizio_), json::array());
+
+  ricevuti_.clear();
+  modifica(400, 0, 1, "x");  // beyond the text
+  ASSERT_EQ(ricevuti_.size(), 2u);
+  EXPECT_EQ(ricevuti_[0]["method"], "window/showMessage");
+  EXPECT_EQ(ricevuti_[0]["params"]["type"], 1);
+  // The text the server held is no longer the editor's: its diagnostics go
+  // until the editor sends the whole of it again.
+  EXPECT_EQ(ricevuti_[1]["method"], "textDocument/publishDiagnostics");
+  EXPECT_EQ(ricevuti_[1]["params"]["diagnostics"], json::array());
+  cambia(uri_servizio_, unisci(righe));
+  EXPECT_EQ(diagnostiche(uri_servizio_), json::array());
+  auto sbagliate = righe;
+  sbagliate[13].replace(0, 7, "segnaIe");
+  cambia(uri_servizio_, unisci(sbagliate));
+  EXPECT_EQ(diagnostiche(uri_servizio_).size(), 1u);
+}
+
+TEST(ServerLspFlusso, UnaLunghezzaSbagliataNonCostaIlMessaggioSeguente) {
+  const std::string inizializza = R"({"jsonrpc":"2.0","id":2,"method":"initialize","params":{}})";
+  const std::string corpo = R"({"jsonrpc":"2.0","id":1,"method":"shutdown"})";
+  struct caso {
+    std::string nome, intestazione;
+  } casi[] = {
+      {"non un numero", "Content-Length: abc\r\n\r\n"},
+      {"negativa", "Content-Length: -5\r\n\r\n"},
+      {"troppe cifre", "Content-Length: 99999999999\r\n\r\n"},
+      {"corta", "Content-Length: 10\r\n\r\n"},
+  };
+  for (const caso& c : casi) {
+    std::istringstream in(c.intestazione + corpo + inquadra(inizializza));
+    std::ostringstream out;
+    esegui_lsp(in, out);
+    std::istringstream risposte(out.str());
+    std::vector<json> r;
+    while (auto m = leggi_messaggio(risposte)) r.push_back(json::parse(*m));
+    ASSERT_EQ(r.size(), 2u) << c.nome << ": " << out.str();
+    EXPECT_EQ(r[0]["error"]["code"], -32700) << c.nome;
+    EXPECT_EQ(r[1]["id"], 2) << c.nome;
+    EXPECT_TRUE(r[1].contains("result")) << c.nome;
+  }
 }
 
 TEST(ColonneLsp, CaratteriWindows1252ContatiComeChiedeIlProtocollo) {

@@ -57,6 +57,20 @@ size_t byte_di_colonna(const std::string& riga, int colonna, bool utf8) {
   return b;
 }
 
+std::optional<size_t> byte_nel_testo(const std::string& testo, int riga, int colonna, bool utf8) {
+  if (riga < 0 || colonna < 0) return std::nullopt;
+  size_t inizio = 0;
+  for (int r = 0; r < riga; ++r) {
+    const size_t a_capo = testo.find('\n', inizio);
+    if (a_capo == std::string::npos) return std::nullopt;
+    inizio = a_capo + 1;
+  }
+  size_t fine = testo.find('\n', inizio);
+  if (fine == std::string::npos) fine = testo.size();
+  if (fine > inizio && testo[fine - 1] == '\r') --fine;
+  return inizio + byte_di_colonna(testo.substr(inizio, fine - inizio), colonna, utf8);
+}
+
 std::vector<std::string> righe_di(const std::string& testo) {
   std::vector<std::string> righe;
   size_t inizio = 0;

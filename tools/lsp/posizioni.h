@@ -4,6 +4,7 @@
 // UTF-8 bytes. A Windows-1252 text is one UTF-16 unit per byte; a character
 // beyond the BMP, which only an editor's buffer can hold, is two.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ int caratteri_fino_a(const std::string& riga, size_t byte);
 // Protocol column of a byte offset of `riga`, and back.
 int colonna_di_byte(const std::string& riga, size_t byte, bool utf8);
 size_t byte_di_colonna(const std::string& riga, int colonna, bool utf8);
+
+// Byte offset in `testo` of a protocol position; nothing past its last
+// line. A column past the end of its line stands at that end.
+std::optional<size_t> byte_nel_testo(const std::string& testo, int riga, int colonna, bool utf8);
 
 // The lines of a text, without their ends (LF or CR LF).
 std::vector<std::string> righe_di(const std::string& testo);

@@ -108,9 +108,29 @@ void server_lsp::notifica(const std::string& metodo, const json& p) {
   if (metodo == "textDocument/didOpen") {
     documenti_.apri(uri, p["textDocument"].value("text", ""));
   } else if (metodo == "textDocument/didChange") {
-    if (!documenti_.aperto(uri) || !p.contains("contentChanges") || !p["contentChanges"].is_array()) return;
-    for (const json& c : p["contentChanges"])
-      if (c.is_object() && !c.contains("range") && c.contains("text") && c["text"].is_string()) documenti_.cambia(uri, c["text"]);
+    if ((!documenti_.aperto(uri) && !documenti_.perso(uri)) || !p.contains("contentChanges") || !p["contentChanges"].is_array())
+      return;
+    for (const json& c : p["contentChanges"]) {
+      if (!c.is_object() || !c.contains("text") || !c["text"].is_string()) continue;
+      if (!c.contains("range")) {
+        documenti_.cambia(uri, c["text"]);
+      } else if (!documenti_.perso(uri) &&
+                 !documenti_.modifica(uri, c["range"].get<lsp::intervallo>(), c["text"].get<std::string>(), client_.utf8)) {
+        // Full sync was offered, yet a client may send ranges; one that does
+        // not fit leaves the server without the editor's text, and says so
+        // rather than show diagnostics of a text nobody sees.
+        invia_(lsp::notifica_rpc("window/showMessage",
+                                 {{"type", static_cast<int>(lsp::tipo_messaggio::errore)},
+                                  {"message", "binario: una modifica di " + uri +
+                                                  " non si applica al testo che il server ha; le diagnostiche tornano "
+                                                  "quando l'editor manda il testo intero (riapri il file)"}}));
+      }
+    }
+    if (documenti_.perso(uri)) {
+      correzioni_.erase(uri);
+      invia_(lsp::notifica_rpc("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}}));
+      return;
+    }
   } else if (metodo == "textDocument/didClose") {
     documenti_.chiudi(uri);
     correzioni_.erase(uri);

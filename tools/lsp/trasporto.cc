@@ -32,6 +32,10 @@ std::optional<std::string> leggi_messaggio(std::istream& in) {
       break;
     }
     qualcosa = true;
+    // A body whose length was unusable is followed by the next header on
+    // the same line: the next message starts at that header, not lost with it.
+    const size_t intestazione = minuscolo(riga).find("content-length:");
+    if (intestazione != std::string::npos && intestazione > 0) riga.erase(0, intestazione);
     const size_t due_punti = riga.find(':');
     if (due_punti != std::string::npos && minuscolo(riga.substr(0, due_punti)) == "content-length") {
       const std::string v = senza_spazi(riga.substr(due_punti + 1));
