@@ -10,7 +10,7 @@ namespace {
 
 std::string snippet(const voce_chiave& k) {
   std::string s(k.chiave);
-  for (size_t i = 0; i < k.campi.size(); ++i) s += ",${" + std::to_string(i + 1) + ":" + std::string(k.campi[i].nome) + "}";
+  for (size_t i = 0; i < k.campi.size(); ++i) s += ",${" + std::to_string(i + 1) + ":" + nome_campo(k.campi[i]) + "}";
   return s;
 }
 
@@ -32,12 +32,15 @@ json completamento(const documenti& d, const capacita_client& c, const posizione
     if (k.testo != tipo || (!sezione.empty() && k.sezione != sezione)) continue;
     std::string dettaglio;
     for (const campo_chiave& f : k.campi) dettaglio += (dettaglio.empty() ? "" : ", ") + std::string(f.nome);
+    // Without snippets the placeholders would land in the text as they
+    // are, an error at once: the key alone, and signature help for the rest.
     voci.push_back({{"label", k.chiave},
                     {"kind", static_cast<int>(tipo_completamento::parola_chiave)},
                     {"detail", dettaglio},
-                    {"documentation", {{"kind", "markdown"}, {"value", tabella_campi(k)}}},
-                    {"insertTextFormat", static_cast<int>(formato_inserimento::snippet)},
-                    {"insertText", snippet(k)}});
+                    {"documentation",
+                     {{"kind", c.markdown_completamento ? "markdown" : "plaintext"}, {"value", tabella_campi(k, c.markdown_completamento)}}},
+                    {"insertTextFormat", static_cast<int>(c.snippet ? formato_inserimento::snippet : formato_inserimento::testo)},
+                    {"insertText", c.snippet ? snippet(k) : std::string(k.chiave) + ","}});
   }
   for (std::string_view s : sezioni_di(tipo))
     voci.push_back({{"label", s}, {"kind", static_cast<int>(tipo_completamento::modulo)}, {"insertText", s}});

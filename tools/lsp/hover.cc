@@ -56,12 +56,21 @@ std::string valore_compilato(const voce_chiave& k, const std::vector<campo_riga>
 
 }  // namespace
 
-std::string tabella_campi(const voce_chiave& k) {
+std::string tabella_campi(const voce_chiave& k, bool markdown) {
+  if (!markdown) {
+    std::string t = std::string(k.chiave) + " (" + std::string(k.sezione) + "): " + std::string(k.descrizione) + "\n";
+    for (size_t i = 0; i < k.campi.size(); ++i) {
+      const campo_chiave& c = k.campi[i];
+      t += "\n" + std::to_string(i + 1) + ". " + nome_campo(c) + (unita_campo(c).empty() ? "" : " (" + unita_campo(c) + ")") +
+           ": " + std::string(c.tipo) + (valori_campo(c).empty() ? "" : ", " + valori_campo(c));
+    }
+    return t;
+  }
   std::string md = "**" + std::string(k.chiave) + "** (" + std::string(k.sezione) + "): " + std::string(k.descrizione) + "\n\n";
   md += "| # | campo | unità | valori |\n|---|---|---|---|\n";
   for (size_t i = 0; i < k.campi.size(); ++i)
-    md += "| " + std::to_string(i + 1) + " | " + std::string(k.campi[i].nome) + " | " + std::string(k.campi[i].unita) + " | " +
-          std::string(k.campi[i].tipo) + (intervallo_di(k.campi[i]).empty() ? "" : " " + intervallo_di(k.campi[i])) + " |\n";
+    md += "| " + std::to_string(i + 1) + " | " + nome_campo(k.campi[i]) + " | " + unita_campo(k.campi[i]) + " | " +
+          std::string(k.campi[i].tipo) + (valori_campo(k.campi[i]).empty() ? "" : " " + valori_campo(k.campi[i])) + " |\n";
   return md;
 }
 
@@ -79,18 +88,20 @@ json hover(const documenti& d, const capacita_client& c, const posizione_documen
   const auto valori = valori_di(riga, *k);
   size_t n = 0;
   while (n + 1 < valori.size() && byte > valori[n].a) ++n;
+  const bool markdown = c.markdown_hover;
+  const std::string forte = markdown ? "**" : "", codice = markdown ? "`" : "";
   std::string md;
   if (n == 0) {
-    md = tabella_campi(*k);
+    md = tabella_campi(*k, markdown);
   } else {
-    md = n <= k->campi.size() ? "**" + std::string(k->campi[n - 1].nome) + "**" : "campo in più";
-    if (n <= k->campi.size() && !k->campi[n - 1].unita.empty()) md += " (" + std::string(k->campi[n - 1].unita) + ")";
-    md += " = `" + senza_spazi(valori[n].testo) + "` in una riga **" + std::string(k->chiave) + "**";
+    md = n <= k->campi.size() ? forte + nome_campo(k->campi[n - 1]) + forte : "campo in più";
+    if (n <= k->campi.size() && !unita_campo(k->campi[n - 1]).empty()) md += " (" + unita_campo(k->campi[n - 1]) + ")";
+    md += " = " + codice + senza_spazi(valori[n].testo) + codice + " in una riga " + forte + std::string(k->chiave) + forte;
     const std::string compilato = valore_compilato(*k, valori);
     if (!compilato.empty()) md += "\n\n" + compilato;
   }
   const campo_riga& v = valori[n];
-  return {{"contents", {{"kind", "markdown"}, {"value", md}}},
+  return {{"contents", {{"kind", markdown ? "markdown" : "plaintext"}, {"value", md}}},
           {"range", su_riga(r, colonna_di_byte(riga, v.da, c.utf8), colonna_di_byte(riga, v.a, c.utf8))}};
 }
 

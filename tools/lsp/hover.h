@@ -13,6 +13,6 @@ namespace binario::lsp {
 json hover(const documenti& d, const capacita_client& c, const posizione_documento& p);
 
 // A key's fields as a table, for hover and completion.
-std::string tabella_campi(const voce_chiave& k);
+std::string tabella_campi(const voce_chiave& k, bool markdown);
 
 }  // namespace binario::lsp

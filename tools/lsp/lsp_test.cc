@@ -221,7 +221,7 @@ TEST_F(ServerLsp, HoverSullaChiaveESulValore) {
 }
 
 TEST_F(ServerLsp, CompletamentoDelleChiaviDellaSezioneEDelleIntestazioni) {
-  inizializza();
+  inizializza({{"textDocument", {{"completion", {{"completionItem", {{"snippetSupport", true}}}}}}}});
   auto righe = righe_servizio_prova();
   righe.insert(righe.begin() + 14, "");
   apri(uri_servizio_, unisci(righe));
@@ -252,6 +252,130 @@ TEST_F(ServerLsp, SimboliPerSezioneConIMetri) {
                                             "  stazione TORVELA 3000 m", "[rallentamenti]", "  rallentamento 2500 m", "[segnali]",
                                             "  segnale 550 m", "  segnale 1500 m", "[fine]"}));
   EXPECT_EQ(s[3]["range"]["end"]["line"], 9);
+}
+
+// What the client says it takes decides what it gets: a snippet only with
+// snippet support, Markdown only where it comes first in its list.
+TEST_F(ServerLsp, LeCapacitaDelClientDecidonoSnippetEMarkdown) {
+  struct caso {
+    std::string nome;
+    json capacita;
+    int formato;
+    std::string inserito, tipo_hover;
+  } casi[] = {
+      {"nessuna", json::object(), 1, "segnale,", "markdown"},
+      {"snippet e testo semplice",
+       {{"textDocument",
+         {{"completion", {{"completionItem", {{"snippetSupport", true}, {"documentationFormat", {"plaintext"}}}}}},
+          {"hover", {{"contentFormat", {"plaintext", "markdown"}}}}}}},
+       2, "segnale,${1:posizione},${2:sx},${3:s1},${4:s2},${5:s3},${6:rapp},${7:dx},${8:d1},${9:d2},${10:d3},${11:tempo}", "plaintext"},
+      {"markdown prima", {{"textDocument", {{"hover", {{"contentFormat", {"markdown", "plaintext"}}}}}}}, 1, "segnale,", "markdown"},
+  };
+  for (const caso& c : casi) {
+    server_lsp server([this](const json& m) { ricevuti_.push_back(m); });
+    ricevuti_.clear();
+    ASSERT_TRUE(server.gestisci(json({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", {{"capabilities", c.capacita}}}}).dump()));
+    ASSERT_TRUE(server.gestisci(json({{"jsonrpc", "2.0"}, {"method", "didOpen"}}).dump()));
+    server.gestisci(json({{"jsonrpc", "2.0"}, {"method", "textDocument/didOpen"},
+                          {"params", {{"textDocument", {{"uri", uri_servizio_}, {"text", unisci(righe_servizio_prova())}}}}}}).dump());
+    auto chiedi = [&](const std::string& metodo, const json& p) {
+      server.gestisci(json({{"jsonrpc", "2.0"}, {"id", 9}, {"method", metodo}, {"params", p}}).dump());
+      return ricevuti_.back()["result"];
+    };
+    const json voci = chiedi("textDocument/completion", in_posizione(uri_servizio_, 13, 0));
+    int trovate = 0;
+    for (const json& v : voci) {
+      if (v["label"] != "segnale") continue;
+      ++trovate;
+      EXPECT_EQ(v["insertTextFormat"], c.formato) << c.nome;
+      EXPECT_EQ(v["insertText"], c.inserito) << c.nome;
+    }
+    EXPECT_EQ(trovate, 1) << c.nome;
+    const json h = chiedi("textDocument/hover", in_posizione(uri_servizio_, 13, 3))["contents"];
+    EXPECT_EQ(h["kind"], c.tipo_hover) << c.nome;
+    const std::string valore = h["value"];
+    // Plain text has no table pipes nor stars; no field shows a 32-bit limit.
+    EXPECT_EQ(valore.find('|') == std::string::npos, c.tipo_hover == "plaintext") << valore;
+    EXPECT_EQ(valore.find("**") == std::string::npos, c.tipo_hover == "plaintext") << valore;
+    EXPECT_EQ(valore.find("2147483647"), std::string::npos) << valore;
+    EXPECT_NE(valore.find("da 0 a 255"), std::string::npos) << valore;  // tempo, a byte
+  }
+}
+
+// Requests of the fields: each with the reply it must get.
+TEST_F(ServerLsp, SuggerimentiFirmaTokenEPieghe) {
+  scrivi_linea_su_disco();
+  inizializza();
+  apri(uri_servizio_, unisci(righe_servizio_prova()));
+  auto intervallo_righe = [](int da, int a) {
+    return json{{"start", {{"line", da}, {"character", 0}}}, {"end", {{"line", a}, {"character", 0}}}};
+  };
+  const json testo = {{"uri", uri_servizio_}};
+
+  // Inlay hints: the field before each value, the unit after it, and the
+  // cell where a slowdown starts.
+  const json suggerimenti = richiedi("textDocument/inlayHint", {{"textDocument", testo}, {"range", intervallo_righe(11, 11)}})["result"];
+  std::vector<std::string> letti;
+  for (const json& s : suggerimenti)
+    letti.push_back(std::to_string(s["position"]["character"].get<int>()) + " " + s["label"].get<std::string>());
+  EXPECT_EQ(letti, (std::vector<std::string>{"17 inizio:", "21 m, cella 51", "24 velocità:", "26 km/h", "29 lunghezza:", "32 m",
+                                             "35 f_tt:", "39 f_ta (0: nessun blocco prima dell'avviso):", "43 d_v:"}));
+  EXPECT_EQ(suggerimenti[0]["kind"], 2);
+  EXPECT_EQ(suggerimenti[1]["kind"], 1);
+
+  // Signature help: the value the cursor is in, or the next after a comma.
+  struct firma {
+    int carattere, attivo;
+  } firme[] = {{14, 0}, {18, 1}, {3, 0}};
+  for (const firma& f : firme) {
+    const json r = richiedi("textDocument/signatureHelp", in_posizione(uri_servizio_, 13, f.carattere))["result"];
+    EXPECT_EQ(r["activeParameter"], f.attivo) << f.carattere;
+    EXPECT_EQ(r["signatures"][0]["label"], "segnale, posizione, sx, s1, s2, s3, rapp, dx, d1, d2, d3, tempo");
+    EXPECT_EQ(r["signatures"][0]["parameters"][0]["label"], json::parse("[9, 18]"));
+    EXPECT_NE(r["signatures"][0]["parameters"][10]["documentation"].get<std::string>().find("da 0 a 255"), std::string::npos);
+  }
+  EXPECT_TRUE(richiedi("textDocument/signatureHelp", in_posizione(uri_servizio_, 12, 3))["result"].is_null());
+
+  // Folding: each section with lines after its header.
+  std::vector<std::pair<int, int>> pieghe;
+  const json risposta_pieghe = richiedi("textDocument/foldingRange", {{"textDocument", testo}});
+  for (const json& p : risposta_pieghe["result"]) pieghe.emplace_back(p["startLine"], p["endLine"]);
+  EXPECT_EQ(pieghe, (std::vector<std::pair<int, int>>{{0, 2}, {3, 4}, {5, 6}, {7, 9}, {10, 11}, {12, 14}}));
+
+  // Semantic tokens: a header, a line the reader passes over as a comment,
+  // a key with its numbers, a text; columns in UTF-16 units past an
+  // accented letter and a character beyond the BMP.
+  const std::string uri_token = "file://" + (dir_ / "Token_9-.txt").string();
+  apri(uri_token, "[segnali]\n  xyz, 5\nsegnale, 550, 2\nstazione, 0, 8, 300, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 30, 0, \xC3\x80\xF0\x9F\x9A\x82 X\n");
+  const json pieni = richiedi("textDocument/semanticTokens/full", {{"textDocument", {{"uri", uri_token}}}})["result"]["data"];
+  const std::vector<int> attesi = {0, 0, 9, 1, 0,  1, 2, 6, 4, 0,  1, 0, 7, 0, 0,  0, 9, 3, 2, 0,  0, 5, 1, 2, 0,
+                                   1, 0, 8, 0, 0};
+  ASSERT_GE(pieni.size(), attesi.size() + 5 * 17) << pieni.dump();
+  EXPECT_EQ(std::vector<int>(pieni.begin(), pieni.begin() + static_cast<long>(attesi.size())), attesi);
+  const std::vector<int> nome(pieni.end() - 5, pieni.end());
+  EXPECT_EQ(nome, (std::vector<int>{0, 3, 5, 3, 0}));  // À, the train (two units) and " X"
+  const json parte = richiedi("textDocument/semanticTokens/range", {{"textDocument", {{"uri", uri_token}}}, {"range", intervallo_righe(1, 1)}})["result"]["data"];
+  EXPECT_EQ(parte, json::parse("[1, 2, 6, 4, 0]"));
+}
+
+// The other text of the pair changed on disk: the open one hears of it.
+TEST_F(ServerLsp, UnFileCambiatoSulDiscoRinnovaLeDiagnostiche) {
+  scrivi_linea_su_disco();
+  inizializza({{"workspace", {{"didChangeWatchedFiles", {{"dynamicRegistration", true}}}}}});
+  ASSERT_EQ(ricevuti_.back()["method"], "client/registerCapability");
+  EXPECT_EQ(ricevuti_.back()["params"]["registrations"][0]["method"], "workspace/didChangeWatchedFiles");
+  // The client's answer to the registration wants no reply.
+  const size_t prima = ricevuti_.size();
+  EXPECT_TRUE(server_.gestisci(R"({"jsonrpc":"2.0","id":"binario-osserva","result":null})"));
+  EXPECT_EQ(ricevuti_.size(), prima);
+
+  apri(uri_servizio_, unisci(righe_servizio_prova()));
+  EXPECT_EQ(diagnostiche(uri_linea_), json::array());
+  auto righe = righe_linea_prova();
+  righe[1] = "lunghezza percorso,    9999999";
+  scrivi(dir_ / "Prova_linea.txt", testo(righe));
+  notifica("workspace/didChangeWatchedFiles", {{"changes", {{{"uri", uri_linea_}, {"type", 2}}}}});
+  EXPECT_EQ(diagnostiche(uri_linea_).at(0)["range"]["start"]["line"], 1);
 }
 
 TEST_F(ServerLsp, MessaggiSbagliatiHannoLaRispostaDelProtocolloEIlServerProsegue) {

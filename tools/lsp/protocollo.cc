@@ -1,5 +1,7 @@
 #include "tools/lsp/protocollo.h"
 
+#include <algorithm>
+
 namespace binario::lsp {
 
 void to_json(json& j, const posizione& p) { j = {{"line", p.riga}, {"character", p.carattere}}; }
@@ -44,6 +46,39 @@ void to_json(json& j, const diagnostica_lsp& d) {
 }
 
 void to_json(json& j, const modifica_testo& m) { j = {{"range", m.dove}, {"newText", m.testo}}; }
+
+namespace {
+
+const json* percorso_json(const json& j, std::initializer_list<const char*> chiavi) {
+  const json* x = &j;
+  for (const char* k : chiavi) {
+    if (!x->is_object() || !x->contains(k)) return nullptr;
+    x = &(*x)[k];
+  }
+  return x;
+}
+
+// A format list names the client's preference first; no list at all is
+// the protocol's default of Markdown for the servers that send it.
+bool vuole_markdown(const json* formati) {
+  if (formati == nullptr || !formati->is_array() || formati->empty()) return true;
+  return (*formati)[0] == "markdown";
+}
+
+}  // namespace
+
+capacita_client capacita_da(const json& c) {
+  capacita_client k;
+  if (const json* e = percorso_json(c, {"general", "positionEncodings"}); e && e->is_array())
+    k.utf8 = std::find(e->begin(), e->end(), "utf-8") != e->end();
+  if (const json* s = percorso_json(c, {"textDocument", "completion", "completionItem", "snippetSupport"}))
+    k.snippet = s->is_boolean() && s->get<bool>();
+  k.markdown_hover = vuole_markdown(percorso_json(c, {"textDocument", "hover", "contentFormat"}));
+  k.markdown_completamento = vuole_markdown(percorso_json(c, {"textDocument", "completion", "completionItem", "documentationFormat"}));
+  if (const json* r = percorso_json(c, {"workspace", "didChangeWatchedFiles", "dynamicRegistration"}))
+    k.registra_osservazione = r->is_boolean() && r->get<bool>();
+  return k;
+}
 
 json notifica_rpc(const std::string& metodo, json parametri) {
   return {{"jsonrpc", "2.0"}, {"method", metodo}, {"params", std::move(parametri)}};

@@ -32,6 +32,8 @@ enum class tipo_simbolo : int { namespace_ = 3, campo = 8, costante = 14, oggett
 
 enum class tipo_completamento : int { modulo = 9, parola_chiave = 14 };
 
+enum class tipo_suggerimento : int { tipo = 1, parametro = 2 };
+
 enum class formato_inserimento : int { testo = 1, snippet = 2 };
 
 enum class sincronizzazione : int { nessuna = 0, completa = 1, incrementale = 2 };
@@ -91,7 +93,12 @@ void to_json(json& j, const modifica_testo& m);
 // What the client said it takes, in `initialize`.
 struct capacita_client {
   bool utf8 = false;  // positions counted in UTF-8 bytes rather than UTF-16 units
+  bool snippet = false;             // completion may insert snippets
+  bool markdown_hover = true;       // hover in Markdown, else plain text
+  bool markdown_completamento = true;
+  bool registra_osservazione = false;  // file watching may be registered
 };
+capacita_client capacita_da(const json& capabilities);
 
 // A notification, a result and an error as they go out.
 json notifica_rpc(const std::string& metodo, json parametri);

@@ -1,6 +1,7 @@
 #include "tools/lsp/riga.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +41,21 @@ double numero_di(const std::vector<campo_riga>& valori, size_t n) {
   char* fine = nullptr;
   const double v = std::strtod(t.c_str(), &fine);
   return fine == t.c_str() ? std::nan("") : arrotonda(v);
+}
+
+std::string nome_campo(const campo_chiave& c) { return std::string(c.nome); }
+
+std::string unita_campo(const campo_chiave& c) { return std::string(c.unita); }
+
+bool campo_di_testo(const campo_chiave& c) { return c.tipo.find("testo") != std::string_view::npos; }
+
+std::string valori_campo(const campo_chiave& c) {
+  if (campo_di_testo(c)) return "";
+  const bool senza_minimo = c.minimo <= INT32_MIN, senza_massimo = c.massimo >= INT32_MAX;
+  if (senza_minimo && senza_massimo) return "";
+  if (senza_massimo) return "da " + std::to_string(c.minimo) + " in su";
+  if (senza_minimo) return "fino a " + std::to_string(c.massimo);
+  return intervallo_di(c);
 }
 
 double cella_di(double metro) { return arrotonda(metro / 50 + 1); }

@@ -38,6 +38,16 @@ double cella_di(double metro);
 std::string intero(double v);
 std::string chilometro(double metro);
 
+// A field's short name, its unit and the values it takes, as the editor
+// shows them. From the key table today; the one place to read them from the
+// field table instead.
+std::string nome_campo(const campo_chiave& c);
+std::string unita_campo(const campo_chiave& c);
+// In the simulator's terms: a bound that is only the 32-bit limit of the
+// column is no bound the author must keep, and is left out.
+std::string valori_campo(const campo_chiave& c);
+bool campo_di_testo(const campo_chiave& c);
+
 inline constexpr int kNessuno = -1;
 
 // A range on line `riga` (from 1) between two character indexes; the whole

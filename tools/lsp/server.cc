@@ -1,12 +1,17 @@
 #include "tools/lsp/server.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "tools/diagnostica/compila_memoria.h"
 #include "tools/lsp/azioni.h"
 #include "tools/lsp/completamento.h"
+#include "tools/lsp/firma.h"
 #include "tools/lsp/hover.h"
+#include "tools/lsp/pieghe.h"
+#include "tools/lsp/semantica.h"
 #include "tools/lsp/simboli.h"
+#include "tools/lsp/suggerimenti.h"
 
 namespace binario {
 
@@ -26,6 +31,10 @@ bool server_lsp::gestisci(const std::string& corpo) {
     errore(nullptr, codice_errore::parse, "messaggio JSON non valido");
     return true;
   }
+  // The client's answer to a request of the server's own (the registration
+  // of file watching): nothing to do with it.
+  if (m.is_object() && !m.contains("method") && m.contains("id") && (m.contains("result") || m.contains("error")))
+    return true;
   const bool ha_id = m.is_object() && m.contains("id") && (m["id"].is_number_integer() || m["id"].is_string());
   if (!m.is_object() || !m.contains("method") || !m["method"].is_string() || (m.contains("id") && !ha_id)) {
     errore(ha_id ? m["id"] : json(nullptr), codice_errore::richiesta_non_valida, "non è una richiesta JSON-RPC 2.0");
@@ -81,16 +90,24 @@ std::optional<json> server_lsp::richiesta(const std::string& metodo, const json&
   if (metodo == "textDocument/documentSymbol")
     return lsp::simboli(documenti_, client_, p.at("textDocument").at("uri").get<std::string>());
   if (metodo == "textDocument/codeAction") return lsp::azioni(correzioni_, p);
+  if (metodo == "textDocument/inlayHint") return lsp::suggerimenti(documenti_, client_, p);
+  if (metodo == "textDocument/signatureHelp")
+    return lsp::firma(documenti_, client_, p.get<lsp::posizione_documento>());
+  if (metodo == "textDocument/semanticTokens/full")
+    return lsp::token_semantici(documenti_, client_, p.at("textDocument").at("uri").get<std::string>(), std::nullopt);
+  if (metodo == "textDocument/semanticTokens/range")
+    return lsp::token_semantici(documenti_, client_, p.at("textDocument").at("uri").get<std::string>(),
+                                p.at("range").get<lsp::intervallo>());
+  if (metodo == "textDocument/foldingRange")
+    return lsp::pieghe(documenti_, p.at("textDocument").at("uri").get<std::string>());
   return std::nullopt;
 }
 
 json server_lsp::inizializza(const json& p) {
   inizializzato_ = true;
-  const json codifiche = p.contains("capabilities") ? p["capabilities"].value("general", json::object()).value("positionEncodings", json::array())
-                                                    : json::array();
   // Windows-1252 text is one UTF-16 unit per byte, but a client that counts
   // UTF-8 saves it the conversion of every position.
-  client_.utf8 = std::find(codifiche.begin(), codifiche.end(), "utf-8") != codifiche.end();
+  client_ = lsp::capacita_da(p.value("capabilities", json::object()));
   return {{"capabilities",
            {{"positionEncoding", client_.utf8 ? "utf-8" : "utf-16"},
             {"textDocumentSync",
@@ -98,11 +115,32 @@ json server_lsp::inizializza(const json& p) {
             {"hoverProvider", true},
             {"completionProvider", {{"triggerCharacters", {"["}}}},
             {"documentSymbolProvider", true},
-            {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}}}},
+            {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}},
+            {"inlayHintProvider", true},
+            {"signatureHelpProvider", {{"triggerCharacters", {",", " "}}}},
+            {"semanticTokensProvider", {{"legend", lsp::legenda_semantica()}, {"full", true}, {"range", true}}},
+            {"foldingRangeProvider", true}}},
           {"serverInfo", {{"name", "binario"}}}};
 }
 
 void server_lsp::notifica(const std::string& metodo, const json& p) {
+  if (metodo == "initialized") {
+    // The other text of a pair may change on disk, behind the editor's back.
+    if (client_.registra_osservazione)
+      invia_({{"jsonrpc", "2.0"},
+              {"id", "binario-osserva"},
+              {"method", "client/registerCapability"},
+              {"params",
+               {{"registrations",
+                 {{{"id", "binario-testi"},
+                   {"method", "workspace/didChangeWatchedFiles"},
+                   {"registerOptions", {{"watchers", {{{"globPattern", "**/*_linea.txt"}}, {{"globPattern", "**/*-.txt"}}}}}}}}}}}});
+    return;
+  }
+  if (metodo == "workspace/didChangeWatchedFiles") {
+    file_cambiati(p);
+    return;
+  }
   if (!p.is_object() || !p.contains("textDocument") || !p["textDocument"].is_object()) return;
   const std::string uri = p["textDocument"].value("uri", "");
   if (metodo == "textDocument/didOpen") {
@@ -140,6 +178,26 @@ void server_lsp::notifica(const std::string& metodo, const json& p) {
     return;
   }
   ricompila(uri);
+}
+
+// Every open text whose pair holds a changed file is compiled again; a
+// file open in the editor is the editor's, not the disk's.
+void server_lsp::file_cambiati(const json& p) {
+  if (!p.contains("changes") || !p["changes"].is_array()) return;
+  std::vector<std::string> cartelle;
+  for (const json& c : p["changes"]) {
+    if (!c.is_object() || !c.contains("uri") || !c["uri"].is_string()) continue;
+    if (const auto percorso = lsp::percorso_di(c["uri"]); percorso && lsp::tipo_di(*percorso))
+      cartelle.push_back(std::filesystem::path(*percorso).parent_path().string());
+  }
+  std::vector<std::string> da_ricompilare;
+  for (const auto& [uri, testo] : documenti_.tutti()) {
+    const auto percorso = lsp::percorso_di(uri);
+    if (!percorso) continue;
+    const std::string cartella = std::filesystem::path(*percorso).parent_path().string();
+    if (std::find(cartelle.begin(), cartelle.end(), cartella) != cartelle.end()) da_ricompilare.push_back(uri);
+  }
+  for (const std::string& uri : da_ricompilare) ricompila(uri);
 }
 
 void server_lsp::ricompila(const std::string& uri) {

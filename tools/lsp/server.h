@@ -34,6 +34,7 @@ class server_lsp {
 
   nlohmann::json inizializza(const nlohmann::json& parametri);
   void ricompila(const std::string& uri);
+  void file_cambiati(const nlohmann::json& parametri);
 
   std::function<void(const nlohmann::json&)> invia_;
   compilatore compila_;
