@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 
+#include "base/memfs.h"
 #include "tools/diagnostica/compila_memoria.h"
 #include "sources/chiavi.h"
 #include "testing/processo.h"
@@ -376,6 +377,114 @@ TEST_F(ServerLsp, UnFileCambiatoSulDiscoRinnovaLeDiagnostiche) {
   scrivi(dir_ / "Prova_linea.txt", testo(righe));
   notifica("workspace/didChangeWatchedFiles", {{"changes", {{{"uri", uri_linea_}, {"type", 2}}}}});
   EXPECT_EQ(diagnostiche(uri_linea_).at(0)["range"]["start"]["line"], 1);
+}
+
+// The texts of a folder compiled in memory: the bytes of every file written
+// and the codes of what was said.
+struct compilato {
+  std::map<std::string, std::string> file;
+  std::vector<std::string> codici;
+  bool operator==(const compilato&) const = default;
+};
+
+compilato compila_coppia(const std::string& linea, const std::string& treno, const std::string& testo_linea,
+                         const std::string& testo_servizio) {
+  MemFileSystem memoria;
+  const std::string linea_file = "/c/" + linea + "_linea.txt", servizio_file = "/c/" + linea + "_" + treno + "-.txt";
+  memoria.files()[linea_file] = testo_linea;
+  memoria.files()[servizio_file] = testo_servizio;
+  const esito_compilazione e = compila(memoria, {"/c", linea, treno});
+  compilato c;
+  for (const auto& [nome, byte] : memoria.files())
+    if (nome != linea_file && nome != servizio_file) c.file[nome] = byte;
+  c.codici.push_back(std::to_string(e.codice_errore));
+  for (const diagnostica& d : e.errori) c.codici.push_back(std::to_string(d.codice) + " " + d.id + " " + std::to_string(d.riga));
+  for (const avviso& a : e.avvisi) c.codici.push_back(a.id + " " + std::to_string(a.riga));
+  return c;
+}
+
+TEST_F(ServerLsp, LaFormattazioneAlleneaSoloGliSpaziCheIlLettoreSalta) {
+  inizializza();
+  struct caso {
+    std::string nome, testo;
+    std::vector<std::string> attese;
+  } casi[] = {
+      {"F_1-.txt", "segnale, 550, 2\nsegnale,   1500,2\norologio,   10   29   40\n[fine]\nsegnale,1, 2\nsegnale, 300,4\n",
+       {"0 segnale,  550, 2", "1 segnale, 1500, 2", "2 orologio, 10   29   40"}},
+      {"F_linea.txt", "cartello_indicatore, 300, \"A,  B\"\ncartello_indicatore,1200,  \"C\"\nx \"aperta\ncartello_indicatore,1,2\n",
+       {"0 cartello_indicatore,  300, \"A,  B\"", "1 cartello_indicatore, 1200, \"C\""}},
+  };
+  for (const caso& c : casi) {
+    const std::string uri = "file://" + (dir_ / c.nome).string();
+    apri(uri, c.testo);
+    std::vector<std::string> righe;
+    const json modifiche = richiedi("textDocument/formatting", {{"textDocument", {{"uri", uri}}}, {"options", {{"tabSize", 2}, {"insertSpaces", true}}}});
+    for (const json& m : modifiche["result"])
+      righe.push_back(std::to_string(m["range"]["start"]["line"].get<int>()) + " " + m["newText"].get<std::string>());
+    EXPECT_EQ(righe, c.attese) << c.nome;
+  }
+  const json parte = richiedi("textDocument/rangeFormatting",
+                              {{"textDocument", {{"uri", "file://" + (dir_ / "F_1-.txt").string()}}},
+                               {"range", {{"start", {{"line", 1}, {"character", 0}}}, {"end", {{"line", 2}, {"character", 0}}}}}})["result"];
+  ASSERT_EQ(parte.size(), 2u) << parte.dump();
+  EXPECT_EQ(parte[0]["newText"], "segnale, 1500, 2");
+}
+
+// Formatting never changes what the compile makes of a text: the built-in
+// pair and every text of the error corpus, compiled before and after.
+TEST_F(ServerLsp, LaFormattazioneNonCambiaNeByteNeCodici) {
+  const auto predefinito = cartella("predefinito");
+  ASSERT_EQ(esegui(BINARIO_EXE, {"export", "--dir", predefinito.string()}).stato, 0);
+  std::vector<std::filesystem::path> cartelle{predefinito};
+  for (const auto& voce : std::filesystem::directory_iterator(BINARIO_SOURCE_DIR "/tools/testdata/errori")) cartelle.push_back(voce.path());
+  std::sort(cartelle.begin(), cartelle.end());
+  inizializza();
+  int cambiate = 0;
+  for (const auto& c : cartelle) {
+    std::string linea, treno, testo_linea, testo_servizio;
+    std::vector<std::filesystem::path> testi;
+    for (const auto& voce : std::filesystem::directory_iterator(c)) {
+      const std::string nome = voce.path().filename().string();
+      if (nome.ends_with("_linea.txt")) {
+        linea = nome.substr(0, nome.size() - 10);
+        testi.push_back(voce.path());
+      } else if (nome.ends_with("-.txt")) {
+        treno = nome.substr(nome.rfind('_') + 1, nome.size() - nome.rfind('_') - 6);
+        testi.push_back(voce.path());
+      }
+    }
+    ASSERT_EQ(testi.size(), 2u) << c;
+    std::map<std::string, std::string> prima, dopo;
+    for (const auto& t : testi) {
+      const std::string byte = leggi(t);
+      prima[t.filename().string().ends_with("_linea.txt") ? "linea" : "servizio"] = byte;
+      const std::string uri = "file://" + (dir_ / t.filename()).string();
+      apri(uri, utf8_da_cp1252(byte));
+      std::vector<std::string> righe;
+      const std::string utf8 = utf8_da_cp1252(byte);
+      for (size_t da = 0;;) {
+        const size_t a = utf8.find('\n', da);
+        righe.push_back(utf8.substr(da, a == std::string::npos ? std::string::npos : a - da));
+        if (a == std::string::npos) break;
+        da = a + 1;
+      }
+      const json modifiche = richiedi("textDocument/formatting", {{"textDocument", {{"uri", uri}}}});
+      for (const json& m : modifiche["result"]) {
+        std::string& r = righe.at(m["range"]["start"]["line"].get<size_t>());
+        const bool cr = !r.empty() && r.back() == '\r';
+        r = m["newText"].get<std::string>() + (cr ? "\r" : "");
+        ++cambiate;
+      }
+      std::string formattato;
+      for (size_t i = 0; i < righe.size(); ++i) formattato += righe[i] + (i + 1 < righe.size() ? "\n" : "");
+      dopo[t.filename().string().ends_with("_linea.txt") ? "linea" : "servizio"] = cp1252(formattato);
+      notifica("textDocument/didClose", {{"textDocument", {{"uri", uri}}}});
+    }
+    EXPECT_EQ(compila_coppia(linea, treno, prima["linea"], prima["servizio"]),
+              compila_coppia(linea, treno, dopo["linea"], dopo["servizio"]))
+        << c;
+  }
+  EXPECT_GT(cambiate, 20);  // the round trip is worth something only if lines moved
 }
 
 TEST_F(ServerLsp, MessaggiSbagliatiHannoLaRispostaDelProtocolloEIlServerProsegue) {

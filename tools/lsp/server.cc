@@ -7,6 +7,7 @@
 #include "tools/lsp/azioni.h"
 #include "tools/lsp/completamento.h"
 #include "tools/lsp/firma.h"
+#include "tools/lsp/formattazione.h"
 #include "tools/lsp/hover.h"
 #include "tools/lsp/pieghe.h"
 #include "tools/lsp/semantica.h"
@@ -98,6 +99,11 @@ std::optional<json> server_lsp::richiesta(const std::string& metodo, const json&
   if (metodo == "textDocument/semanticTokens/range")
     return lsp::token_semantici(documenti_, client_, p.at("textDocument").at("uri").get<std::string>(),
                                 p.at("range").get<lsp::intervallo>());
+  if (metodo == "textDocument/formatting")
+    return lsp::formatta(documenti_, client_, p.at("textDocument").at("uri").get<std::string>(), std::nullopt);
+  if (metodo == "textDocument/rangeFormatting")
+    return lsp::formatta(documenti_, client_, p.at("textDocument").at("uri").get<std::string>(),
+                         p.at("range").get<lsp::intervallo>());
   if (metodo == "textDocument/foldingRange")
     return lsp::pieghe(documenti_, p.at("textDocument").at("uri").get<std::string>());
   return std::nullopt;
@@ -119,7 +125,9 @@ json server_lsp::inizializza(const json& p) {
             {"inlayHintProvider", true},
             {"signatureHelpProvider", {{"triggerCharacters", {",", " "}}}},
             {"semanticTokensProvider", {{"legend", lsp::legenda_semantica()}, {"full", true}, {"range", true}}},
-            {"foldingRangeProvider", true}}},
+            {"foldingRangeProvider", true},
+            {"documentFormattingProvider", true},
+            {"documentRangeFormattingProvider", true}}},
           {"serverInfo", {{"name", "binario"}}}};
 }
 
