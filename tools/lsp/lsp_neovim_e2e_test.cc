@@ -67,7 +67,9 @@ TEST_F(NeovimLsp, DiagnosticaSullaRigaECorrezioneRapidaCheLaToglie) {
   EXPECT_NE(esito.find("completamento segnale,\n"), std::string::npos) << esito;
   EXPECT_EQ(esito.find("${"), std::string::npos) << esito;
   EXPECT_NE(esito.find("riga segnale,"), std::string::npos) << esito;
-  EXPECT_NE(esito.find("rimaste 0\nfatto"), std::string::npos) << esito;
+  EXPECT_NE(esito.find("rimaste 0\n"), std::string::npos) << esito;
+  // The 20 signals are one group: positions up to five digits, times up to three.
+  EXPECT_NE(esito.find("formattata segnale,   550, 2, 4, 0, 0, 0, 0, 0, 0, 0,   0\nfatto"), std::string::npos) << esito;
   // The server compiles in memory: the author's text on disk is as it was.
   EXPECT_EQ(leggi(servizio), testo);
 }

@@ -60,4 +60,9 @@ table.insert(righe, 'riga ' .. vim.api.nvim_buf_get_lines(buf, d.lnum, d.lnum + 
 
 vim.wait(10000, function() return #vim.diagnostic.get(buf) == 0 end, 20)
 table.insert(righe, 'rimaste ' .. #vim.diagnostic.get(buf))
+
+-- Formatting through the client's own call: the first signal's blanks move,
+-- its values do not.
+vim.lsp.buf.formatting_sync(nil, 5000)
+table.insert(righe, 'formattata ' .. vim.api.nvim_buf_get_lines(buf, d.lnum, d.lnum + 1, true)[1])
 fine('fatto')
