@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
-"""Time from a change in the editor to the diagnostics of both texts.
+"""Time from a change in the editor to the diagnostics of both texts, and
+of the requests an editor sends while the author reads: inlay hints and
+semantic tokens of a whole text.
 
 Exports the built-in pair, starts `binario lsp`, opens both texts and sends
 full-text changes of the service text, alternately broken and mended, timing
 each from the write of didChange to the read of the second publishDiagnostics,
-and the server's processor time per change (Linux: /proc).
+and the server's processor time per change (Linux: /proc). Then times inlay
+hints and semantic tokens of each built-in text, and of the pair stretched
+to a 1,000,000 m line with a signal every 500 m.
 
     python3 bench/lsp_latenza.py build/bin/binario [changes]
 """
@@ -54,6 +58,47 @@ def cpu_ms(pid):
     return (int(campi[11]) + int(campi[12])) * 1000 / os.sysconf("SC_CLK_TCK")
 
 
+def richiesta(proc, ident, metodo, parametri):
+    scrivi(proc, {"jsonrpc": "2.0", "id": ident, "method": metodo, "params": parametri})
+    while True:
+        m = leggi(proc)
+        if m.get("id") == ident:
+            return m
+
+
+def tempi_letture(proc, uri, righe, volte):
+    """Median ms of inlay hints and of semantic tokens of the whole text."""
+    esiti = {}
+    for metodo, parametri in (
+            ("textDocument/inlayHint", {"textDocument": {"uri": uri},
+                                        "range": {"start": {"line": 0, "character": 0},
+                                                  "end": {"line": righe, "character": 0}}}),
+            ("textDocument/semanticTokens/full", {"textDocument": {"uri": uri}})):
+        tempi = []
+        for n in range(volte):
+            inizio = time.perf_counter()
+            richiesta(proc, 1000 + n, metodo, parametri)
+            tempi.append((time.perf_counter() - inizio) * 1000)
+        esiti[metodo.split("/")[1]] = statistics.median(tempi)
+    return esiti
+
+
+def allunga(testi):
+    """The pair as a 1,000,000 m line: its length, and a signal every 500 m."""
+    lunghi = {}
+    for uri, testo in testi.items():
+        if uri.endswith("_linea.txt"):
+            righe = testo.split("\r\n")
+            for i, r in enumerate(righe):
+                if r.lower().startswith("lunghezza percorso"):
+                    righe[i] = "lunghezza percorso, 1000000"
+            lunghi[uri.replace("Valmera-Lusa", "Lunga")] = "\r\n".join(righe)
+        else:
+            segnali = "".join(f"segnale, {m}, 2, 4, 0, 0, 0, 0, 0, 0, 0, 0\r\n" for m in range(5000, 1000000, 500))
+            lunghi[uri.replace("Valmera-Lusa", "Lunga")] = testo.replace("[fine]", segnali + "[fine]", 1)
+    return lunghi
+
+
 def main():
     exe = sys.argv[1]
     modifiche = int(sys.argv[2]) if len(sys.argv) > 2 else 200
@@ -84,6 +129,13 @@ def main():
             attendi_diagnostiche(proc, 2)
             tempi.append((time.perf_counter() - inizio) * 1000)
         cpu = (cpu_ms(proc.pid) - cpu_prima) / modifiche
+        letture = {}
+        for uri, t in testi.items():
+            letture[os.path.basename(uri)] = tempi_letture(proc, uri, t.count("\n") + 1, 50)
+        for uri, t in allunga(testi).items():
+            scrivi(proc, {"jsonrpc": "2.0", "method": "textDocument/didOpen",
+                          "params": {"textDocument": {"uri": uri, "languageId": "binario", "version": 1, "text": t}}})
+            letture[os.path.basename(uri) + f" ({t.count(chr(10)) + 1} lines)"] = tempi_letture(proc, uri, t.count("\n") + 1, 10)
         scrivi(proc, {"jsonrpc": "2.0", "id": 2, "method": "shutdown"})
         leggi(proc)
         scrivi(proc, {"jsonrpc": "2.0", "method": "exit"})
@@ -92,6 +144,8 @@ def main():
     print(f"{modifiche} changes, change to diagnostics of both texts (ms): "
           f"median {statistics.median(tempi):.2f}, p95 {tempi[int(len(tempi) * 0.95) - 1]:.2f}, max {tempi[-1]:.2f}; "
           f"server processor time {cpu:.2f} per change")
+    for nome, esiti in letture.items():
+        print(f"{nome}: inlay hints median {esiti['inlayHint']:.2f} ms, semantic tokens median {esiti['semanticTokens']:.2f} ms")
 
 
 if __name__ == "__main__":

@@ -10,6 +10,7 @@
 #include "base/status.h"
 #include "base/arrotonda.h"
 #include "base/reale.h"
+#include "sources/chiavi.h"
 
 namespace binario {
 
@@ -251,6 +252,56 @@ std::string_view spoglia_blank(std::string_view campo) {
 bool e_intestazione(std::string_view campo) {
   campo = spoglia_blank(campo);
   return campo.size() >= 2 && campo.front() == '[' && campo.back() == ']';
+}
+
+void campi_della_riga(std::string_view riga, std::vector<campo_riga>& out) {
+  out.clear();
+  size_t i = 0;
+  while (i <= riga.size()) {
+    const size_t apre = i;
+    while (i < riga.size() && blank(riga[i])) ++i;
+    const size_t da = i;
+    if (i < riga.size() && riga[i] == '"') {
+      const size_t chiusa = riga.find('"', i + 1);
+      i = chiusa == std::string_view::npos ? riga.size() : chiusa + 1;
+    }
+    while (i < riga.size() && riga[i] != ',') ++i;
+    size_t a = i;
+    while (a > da && blank(riga[a - 1])) --a;
+    out.push_back({static_cast<int>(da) + 1, static_cast<int>(a) + 1, riga.substr(da, a - da), apre, i});
+    if (i >= riga.size()) break;
+    ++i;
+  }
+}
+
+std::vector<campo_riga> campi_della_riga(std::string_view riga) {
+  std::vector<campo_riga> out;
+  campi_della_riga(riga, out);
+  return out;
+}
+
+std::vector<campo_riga> valori_della_riga(const std::vector<campo_riga>& campi, const voce_chiave& v) {
+  std::vector<campo_riga> out{campi.front()};
+  size_t atteso = 0;  // the key's field the next value is for
+  for (size_t j = 1; j < campi.size(); ++j) {
+    const campo_riga& c = campi[j];
+    const bool testo = atteso < v.campi.size() && v.campi[atteso].tipo.find("testo") != std::string_view::npos;
+    if (testo || c.testo.find_first_of(" \t") == std::string_view::npos) {
+      out.push_back(c);
+      ++atteso;
+      continue;
+    }
+    for (size_t i = 0; i < c.testo.size();) {
+      while (i < c.testo.size() && blank(c.testo[i])) ++i;
+      const size_t da = i;
+      while (i < c.testo.size() && !blank(c.testo[i])) ++i;
+      const size_t inizio = static_cast<size_t>(c.colonna - 1) + da;
+      out.push_back({c.colonna + static_cast<int>(da), c.colonna + static_cast<int>(i), c.testo.substr(da, i - da),
+                     inizio, inizio + (i - da)});
+      ++atteso;
+    }
+  }
+  return out;
 }
 
 }  // namespace binario

@@ -116,4 +116,30 @@ bool e_intestazione(std::string_view campo);
 // `campo` without the blanks around it.
 std::string_view spoglia_blank(std::string_view campo);
 
+// One field of a single description line, as the reader separates them:
+// commas end a field, a field opening with a double quote keeps its commas
+// up to the closing quote. For the tools that look at a line on its own (the
+// checking pass, the editor server); the reader itself goes through
+// lettore_campi. The line may be Windows-1252 or UTF-8: only ASCII bytes
+// separate fields.
+struct campo_riga {
+  int colonna = 0;       // 1-based byte column of its first non-blank byte
+  int fine_colonna = 0;  // just past its last non-blank byte
+  std::string_view testo;  // those bytes
+  // The bytes between its delimiters, blanks included: [da, a) 0-based.
+  size_t da = 0, a = 0;
+};
+
+// The fields of `riga` (without its line end), at least one, into `out`
+// (emptied first, so that a text's lines can share one vector).
+void campi_della_riga(std::string_view riga, std::vector<campo_riga>& out);
+std::vector<campo_riga> campi_della_riga(std::string_view riga);
+
+struct voce_chiave;
+
+// The values the reader takes from a key line: the key, then each field as
+// it is, except that a number ends at a blank as well as at a comma, so that
+// "10   29   40" are three values; a text field runs to its comma.
+std::vector<campo_riga> valori_della_riga(const std::vector<campo_riga>& campi, const voce_chiave& v);
+
 }  // namespace binario

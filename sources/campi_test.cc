@@ -211,3 +211,55 @@ TEST(Campi, TheKeyOfAFieldIsTheFirstTermItHolds) {
 
 }  // namespace
 }  // namespace binario
+
+namespace binario {
+namespace {
+
+// The editor server and the checking pass split one line on their own; the
+// columns must be where the reader itself finds each value.
+TEST(CampiDellaRiga, ValuesStandWhereTheReaderReadsThem) {
+  struct caso {
+    std::string riga;
+    std::vector<std::pair<int, int>> colonne;  // each value's 1-based columns, the key first
+  };
+  const std::vector<caso> casi = {
+      {"pendenza,  250,   -8", {{1, 9}, {12, 15}, {19, 21}}},
+      {"orologio,   10   29   40 ", {{1, 9}, {13, 15}, {18, 20}, {23, 25}}},  // blanks end a number
+      {"cartello_indicatore, 300, \"A, B\" x", {{1, 20}, {22, 25}, {27, 35}}},   // quotes keep commas
+      {"  segnale ,1,,3", {{3, 10}, {12, 13}, {14, 14}, {15, 16}}},
+  };
+  for (const caso& c : casi) {
+    const std::vector<campo_riga> campi = campi_della_riga(c.riga);
+    const voce_chiave* v = chiave_di_campo(campi.front().testo, testo_descrizione::servizio);
+    if (v == nullptr) v = chiave_di_campo(campi.front().testo, testo_descrizione::linea);
+    ASSERT_NE(v, nullptr) << c.riga;
+    const std::vector<campo_riga> valori = valori_della_riga(campi, *v);
+    std::vector<std::pair<int, int>> trovate;
+    for (const campo_riga& x : valori) trovate.emplace_back(x.colonna, x.fine_colonna);
+    EXPECT_EQ(trovate, c.colonne) << c.riga;
+
+    lettore_campi l(c.riga + "\r\n");
+    l.segna();
+    l.leggi_testo();
+    for (size_t i = 1; i < c.colonne.size(); ++i) {
+      if (v->campi[i - 1].tipo.find("testo") != std::string_view::npos) l.leggi_testo();
+      else l.leggi_long();
+    }
+    for (size_t i = 0; i < c.colonne.size(); ++i)
+      EXPECT_EQ(std::make_pair(l.campo(i).colonna, l.campo(i).fine_colonna), c.colonne[i]) << c.riga << " " << i;
+  }
+}
+
+TEST(CampiDellaRiga, EachFieldKeepsTheBlanksBetweenItsDelimiters) {
+  const std::vector<campo_riga> campi = campi_della_riga(" a , \"b,c\" ,");
+  ASSERT_EQ(campi.size(), 3u);
+  EXPECT_EQ(campi[0].testo, "a");
+  EXPECT_EQ(std::make_pair(campi[0].da, campi[0].a), std::make_pair(size_t{0}, size_t{3}));
+  EXPECT_EQ(campi[1].testo, "\"b,c\"");
+  EXPECT_EQ(std::make_pair(campi[1].da, campi[1].a), std::make_pair(size_t{4}, size_t{11}));
+  EXPECT_EQ(campi[2].testo, "");
+  EXPECT_EQ(std::make_pair(campi[2].da, campi[2].a), std::make_pair(size_t{12}, size_t{12}));
+}
+
+}  // namespace
+}  // namespace binario

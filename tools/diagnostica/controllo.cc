@@ -17,65 +17,6 @@ namespace binario {
 
 namespace {
 
-struct campo_riga {
-  int colonna;       // 1-based
-  int fine_colonna;  // just past it
-  std::string_view testo;
-};
-
-// The fields of one line as the texts separate them: commas, a quoted text
-// keeping its commas.
-// Into `out`, emptied first: a text's lines are split one after the other
-// into the same vector.
-void campi_di(std::string_view riga, std::vector<campo_riga>& out) {
-  out.clear();
-  size_t i = 0;
-  while (i <= riga.size()) {
-    while (i < riga.size() && (riga[i] == ' ' || riga[i] == '\t')) ++i;
-    const size_t da = i;
-    if (i < riga.size() && riga[i] == '"') {
-      const size_t chiusa = riga.find('"', i + 1);
-      i = chiusa == std::string_view::npos ? riga.size() : chiusa + 1;
-    }
-    while (i < riga.size() && riga[i] != ',') ++i;
-    size_t a = i;
-    while (a > da && (riga[a - 1] == ' ' || riga[a - 1] == '\t')) --a;
-    out.push_back({static_cast<int>(da) + 1, static_cast<int>(a) + 1, riga.substr(da, a - da)});
-    if (i >= riga.size()) break;
-    ++i;
-  }
-}
-
-std::vector<campo_riga> campi_di(std::string_view riga) {
-  std::vector<campo_riga> out;
-  campi_di(riga, out);
-  return out;
-}
-
-// The reader ends a number at a blank as well as at a comma, so that
-// "10   29   40" are three values; a text field runs to the comma.
-std::vector<campo_riga> come_legge_il_lettore(const std::vector<campo_riga>& campi, const voce_chiave& v) {
-  std::vector<campo_riga> out{campi.front()};
-  size_t atteso = 0;  // the key's field the next value is for
-  for (size_t j = 1; j < campi.size(); ++j) {
-    const campo_riga& c = campi[j];
-    const bool testo = atteso < v.campi.size() && v.campi[atteso].tipo.find("testo") != std::string_view::npos;
-    if (testo || c.testo.find_first_of(" \t") == std::string_view::npos) {
-      out.push_back(c);
-      ++atteso;
-      continue;
-    }
-    for (size_t i = 0; i < c.testo.size();) {
-      while (i < c.testo.size() && (c.testo[i] == ' ' || c.testo[i] == '\t')) ++i;
-      const size_t da = i;
-      while (i < c.testo.size() && c.testo[i] != ' ' && c.testo[i] != '\t') ++i;
-      out.push_back({c.colonna + static_cast<int>(da), c.colonna + static_cast<int>(i), c.testo.substr(da, i - da)});
-      ++atteso;
-    }
-  }
-  return out;
-}
-
 bool numero(std::string_view t, double& v) {
   if (!t.empty() && t.front() == '+') t.remove_prefix(1);
   if (t.empty()) return false;
@@ -109,7 +50,7 @@ class controllo {
   void riga(int n) {
     n_ = n;
     sorgente_ = t_.righe[static_cast<size_t>(n - 1)];
-    const std::vector<campo_riga> separati = campi_di(sorgente_);
+    const std::vector<campo_riga> separati = campi_della_riga(sorgente_);
     const std::string_view primo = separati.front().testo;
     if (primo.empty() || primo.find('-') != std::string_view::npos || e_intestazione(primo)) return;
     const voce_chiave* v = chiave_di_campo(primo, t_.testo);
@@ -127,7 +68,7 @@ class controllo {
       avvisi_.push_back(std::move(a));
       return;
     }
-    const std::vector<campo_riga> campi = come_legge_il_lettore(separati, *v);
+    const std::vector<campo_riga> campi = valori_della_riga(separati, *v);
     for (size_t i = 1; i <= v->campi.size(); ++i) {
       const campo_chiave& k = v->campi[i - 1];
       if (i >= campi.size()) {
@@ -269,7 +210,7 @@ class avvisi_testo {
         break;
       }
       const std::string_view riga = t_.righe[static_cast<size_t>(n - 1)];
-      campi_di(riga, campi);
+      campi_della_riga(riga, campi);
       if (fine != 0 && !vuota(riga) && !dopo_fine_) dopo_la_fine(n, campi.front(), fine);
       if (fine == 0 && e_fine(campi.front().testo)) fine = n;
       if (!utf8_) utf8(n, riga, campi);
@@ -510,7 +451,7 @@ bool avvisa_testo(const righe_testo& t, const quadro_testo& q, std::vector<avvis
 int riga_della_lunghezza(const righe_testo& linea) {
   int trovata = 0;
   for (int n = 1; n <= static_cast<int>(linea.righe.size()); ++n) {
-    const voce_chiave* v = chiave_della_riga(campi_di(linea.righe[static_cast<size_t>(n - 1)]).front().testo, linea.testo);
+    const voce_chiave* v = chiave_della_riga(campi_della_riga(linea.righe[static_cast<size_t>(n - 1)]).front().testo, linea.testo);
     if (v != nullptr && v->chiave == "lunghezza percorso") trovata = n;
   }
   return trovata;

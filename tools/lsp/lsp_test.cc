@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <functional>
 #include <sstream>
 
+#include "base/memfs.h"
 #include "tools/diagnostica/compila_memoria.h"
 #include "sources/chiavi.h"
 #include "testing/processo.h"
@@ -217,7 +222,7 @@ TEST_F(ServerLsp, HoverSullaChiaveESulValore) {
 }
 
 TEST_F(ServerLsp, CompletamentoDelleChiaviDellaSezioneEDelleIntestazioni) {
-  inizializza();
+  inizializza({{"textDocument", {{"completion", {{"completionItem", {{"snippetSupport", true}}}}}}}});
   auto righe = righe_servizio_prova();
   righe.insert(righe.begin() + 14, "");
   apri(uri_servizio_, unisci(righe));
@@ -248,6 +253,238 @@ TEST_F(ServerLsp, SimboliPerSezioneConIMetri) {
                                             "  stazione TORVELA 3000 m", "[rallentamenti]", "  rallentamento 2500 m", "[segnali]",
                                             "  segnale 550 m", "  segnale 1500 m", "[fine]"}));
   EXPECT_EQ(s[3]["range"]["end"]["line"], 9);
+}
+
+// What the client says it takes decides what it gets: a snippet only with
+// snippet support, Markdown only where it comes first in its list.
+TEST_F(ServerLsp, LeCapacitaDelClientDecidonoSnippetEMarkdown) {
+  struct caso {
+    std::string nome;
+    json capacita;
+    int formato;
+    std::string inserito, tipo_hover;
+  } casi[] = {
+      {"nessuna", json::object(), 1, "segnale,", "markdown"},
+      {"snippet e testo semplice",
+       {{"textDocument",
+         {{"completion", {{"completionItem", {{"snippetSupport", true}, {"documentationFormat", {"plaintext"}}}}}},
+          {"hover", {{"contentFormat", {"plaintext", "markdown"}}}}}}},
+       2, "segnale,${1:posizione},${2:sx},${3:s1},${4:s2},${5:s3},${6:rapp},${7:dx},${8:d1},${9:d2},${10:d3},${11:tempo}", "plaintext"},
+      {"markdown prima", {{"textDocument", {{"hover", {{"contentFormat", {"markdown", "plaintext"}}}}}}}, 1, "segnale,", "markdown"},
+  };
+  for (const caso& c : casi) {
+    server_lsp server([this](const json& m) { ricevuti_.push_back(m); });
+    ricevuti_.clear();
+    ASSERT_TRUE(server.gestisci(json({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"}, {"params", {{"capabilities", c.capacita}}}}).dump()));
+    ASSERT_TRUE(server.gestisci(json({{"jsonrpc", "2.0"}, {"method", "didOpen"}}).dump()));
+    server.gestisci(json({{"jsonrpc", "2.0"}, {"method", "textDocument/didOpen"},
+                          {"params", {{"textDocument", {{"uri", uri_servizio_}, {"text", unisci(righe_servizio_prova())}}}}}}).dump());
+    auto chiedi = [&](const std::string& metodo, const json& p) {
+      server.gestisci(json({{"jsonrpc", "2.0"}, {"id", 9}, {"method", metodo}, {"params", p}}).dump());
+      return ricevuti_.back()["result"];
+    };
+    const json voci = chiedi("textDocument/completion", in_posizione(uri_servizio_, 13, 0));
+    int trovate = 0;
+    for (const json& v : voci) {
+      if (v["label"] != "segnale") continue;
+      ++trovate;
+      EXPECT_EQ(v["insertTextFormat"], c.formato) << c.nome;
+      EXPECT_EQ(v["insertText"], c.inserito) << c.nome;
+    }
+    EXPECT_EQ(trovate, 1) << c.nome;
+    const json h = chiedi("textDocument/hover", in_posizione(uri_servizio_, 13, 3))["contents"];
+    EXPECT_EQ(h["kind"], c.tipo_hover) << c.nome;
+    const std::string valore = h["value"];
+    // Plain text has no table pipes nor stars; no field shows a 32-bit limit.
+    EXPECT_EQ(valore.find('|') == std::string::npos, c.tipo_hover == "plaintext") << valore;
+    EXPECT_EQ(valore.find("**") == std::string::npos, c.tipo_hover == "plaintext") << valore;
+    EXPECT_EQ(valore.find("2147483647"), std::string::npos) << valore;
+    EXPECT_NE(valore.find("da 0 a 255"), std::string::npos) << valore;  // tempo, a byte
+  }
+}
+
+// Requests of the fields: each with the reply it must get.
+TEST_F(ServerLsp, SuggerimentiFirmaTokenEPieghe) {
+  scrivi_linea_su_disco();
+  inizializza();
+  apri(uri_servizio_, unisci(righe_servizio_prova()));
+  auto intervallo_righe = [](int da, int a) {
+    return json{{"start", {{"line", da}, {"character", 0}}}, {"end", {{"line", a}, {"character", 0}}}};
+  };
+  const json testo = {{"uri", uri_servizio_}};
+
+  // Inlay hints: the field before each value, the unit after it, and the
+  // cell where a slowdown starts.
+  const json suggerimenti = richiedi("textDocument/inlayHint", {{"textDocument", testo}, {"range", intervallo_righe(11, 11)}})["result"];
+  std::vector<std::string> letti;
+  for (const json& s : suggerimenti)
+    letti.push_back(std::to_string(s["position"]["character"].get<int>()) + " " + s["label"].get<std::string>());
+  EXPECT_EQ(letti, (std::vector<std::string>{"17 inizio:", "21 m, cella 51", "24 velocità:", "26 km/h", "29 lunghezza:", "32 m",
+                                             "35 f_tt:", "39 f_ta (0: nessun blocco prima dell'avviso):", "43 d_v:"}));
+  EXPECT_EQ(suggerimenti[0]["kind"], 2);
+  EXPECT_EQ(suggerimenti[1]["kind"], 1);
+
+  // Signature help: the value the cursor is in, or the next after a comma.
+  struct firma {
+    int carattere, attivo;
+  } firme[] = {{14, 0}, {18, 1}, {3, 0}};
+  for (const firma& f : firme) {
+    const json r = richiedi("textDocument/signatureHelp", in_posizione(uri_servizio_, 13, f.carattere))["result"];
+    EXPECT_EQ(r["activeParameter"], f.attivo) << f.carattere;
+    EXPECT_EQ(r["signatures"][0]["label"], "segnale, posizione, sx, s1, s2, s3, rapp, dx, d1, d2, d3, tempo");
+    EXPECT_EQ(r["signatures"][0]["parameters"][0]["label"], json::parse("[9, 18]"));
+    EXPECT_NE(r["signatures"][0]["parameters"][10]["documentation"].get<std::string>().find("da 0 a 255"), std::string::npos);
+  }
+  EXPECT_TRUE(richiedi("textDocument/signatureHelp", in_posizione(uri_servizio_, 12, 3))["result"].is_null());
+
+  // Folding: each section with lines after its header.
+  std::vector<std::pair<int, int>> pieghe;
+  const json risposta_pieghe = richiedi("textDocument/foldingRange", {{"textDocument", testo}});
+  for (const json& p : risposta_pieghe["result"]) pieghe.emplace_back(p["startLine"], p["endLine"]);
+  EXPECT_EQ(pieghe, (std::vector<std::pair<int, int>>{{0, 2}, {3, 4}, {5, 6}, {7, 9}, {10, 11}, {12, 14}}));
+
+  // Semantic tokens: a header, a line the reader passes over as a comment,
+  // a key with its numbers, a text; columns in UTF-16 units past an
+  // accented letter and a character beyond the BMP.
+  const std::string uri_token = "file://" + (dir_ / "Token_9-.txt").string();
+  apri(uri_token, "[segnali]\n  xyz, 5\nsegnale, 550, 2\nstazione, 0, 8, 300, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 30, 0, \xC3\x80\xF0\x9F\x9A\x82 X\n");
+  const json pieni = richiedi("textDocument/semanticTokens/full", {{"textDocument", {{"uri", uri_token}}}})["result"]["data"];
+  const std::vector<int> attesi = {0, 0, 9, 1, 0,  1, 2, 6, 4, 0,  1, 0, 7, 0, 0,  0, 9, 3, 2, 0,  0, 5, 1, 2, 0,
+                                   1, 0, 8, 0, 0};
+  ASSERT_GE(pieni.size(), attesi.size() + 5 * 17) << pieni.dump();
+  EXPECT_EQ(std::vector<int>(pieni.begin(), pieni.begin() + static_cast<long>(attesi.size())), attesi);
+  const std::vector<int> nome(pieni.end() - 5, pieni.end());
+  EXPECT_EQ(nome, (std::vector<int>{0, 3, 5, 3, 0}));  // À, the train (two units) and " X"
+  const json parte = richiedi("textDocument/semanticTokens/range", {{"textDocument", {{"uri", uri_token}}}, {"range", intervallo_righe(1, 1)}})["result"]["data"];
+  EXPECT_EQ(parte, json::parse("[1, 2, 6, 4, 0]"));
+}
+
+// The other text of the pair changed on disk: the open one hears of it.
+TEST_F(ServerLsp, UnFileCambiatoSulDiscoRinnovaLeDiagnostiche) {
+  scrivi_linea_su_disco();
+  inizializza({{"workspace", {{"didChangeWatchedFiles", {{"dynamicRegistration", true}}}}}});
+  ASSERT_EQ(ricevuti_.back()["method"], "client/registerCapability");
+  EXPECT_EQ(ricevuti_.back()["params"]["registrations"][0]["method"], "workspace/didChangeWatchedFiles");
+  // The client's answer to the registration wants no reply.
+  const size_t prima = ricevuti_.size();
+  EXPECT_TRUE(server_.gestisci(R"({"jsonrpc":"2.0","id":"binario-osserva","result":null})"));
+  EXPECT_EQ(ricevuti_.size(), prima);
+
+  apri(uri_servizio_, unisci(righe_servizio_prova()));
+  EXPECT_EQ(diagnostiche(uri_linea_), json::array());
+  auto righe = righe_linea_prova();
+  righe[1] = "lunghezza percorso,    9999999";
+  scrivi(dir_ / "Prova_linea.txt", testo(righe));
+  notifica("workspace/didChangeWatchedFiles", {{"changes", {{{"uri", uri_linea_}, {"type", 2}}}}});
+  EXPECT_EQ(diagnostiche(uri_linea_).at(0)["range"]["start"]["line"], 1);
+}
+
+// The texts of a folder compiled in memory: the bytes of every file written
+// and the codes of what was said.
+struct compilato {
+  std::map<std::string, std::string> file;
+  std::vector<std::string> codici;
+  bool operator==(const compilato&) const = default;
+};
+
+compilato compila_coppia(const std::string& linea, const std::string& treno, const std::string& testo_linea,
+                         const std::string& testo_servizio) {
+  MemFileSystem memoria;
+  const std::string linea_file = "/c/" + linea + "_linea.txt", servizio_file = "/c/" + linea + "_" + treno + "-.txt";
+  memoria.files()[linea_file] = testo_linea;
+  memoria.files()[servizio_file] = testo_servizio;
+  const esito_compilazione e = compila(memoria, {"/c", linea, treno});
+  compilato c;
+  for (const auto& [nome, byte] : memoria.files())
+    if (nome != linea_file && nome != servizio_file) c.file[nome] = byte;
+  c.codici.push_back(std::to_string(e.codice_errore));
+  for (const diagnostica& d : e.errori) c.codici.push_back(std::to_string(d.codice) + " " + d.id + " " + std::to_string(d.riga));
+  for (const avviso& a : e.avvisi) c.codici.push_back(a.id + " " + std::to_string(a.riga));
+  return c;
+}
+
+TEST_F(ServerLsp, LaFormattazioneAlleneaSoloGliSpaziCheIlLettoreSalta) {
+  inizializza();
+  struct caso {
+    std::string nome, testo;
+    std::vector<std::string> attese;
+  } casi[] = {
+      {"F_1-.txt", "segnale, 550, 2\nsegnale,   1500,2\norologio,   10   29   40\n[fine]\nsegnale,1, 2\nsegnale, 300,4\n",
+       {"0 segnale,  550, 2", "1 segnale, 1500, 2", "2 orologio, 10   29   40"}},
+      {"F_linea.txt", "cartello_indicatore, 300, \"A,  B\"\ncartello_indicatore,1200,  \"C\"\nx \"aperta\ncartello_indicatore,1,2\n",
+       {"0 cartello_indicatore,  300, \"A,  B\"", "1 cartello_indicatore, 1200, \"C\""}},
+  };
+  for (const caso& c : casi) {
+    const std::string uri = "file://" + (dir_ / c.nome).string();
+    apri(uri, c.testo);
+    std::vector<std::string> righe;
+    const json modifiche = richiedi("textDocument/formatting", {{"textDocument", {{"uri", uri}}}, {"options", {{"tabSize", 2}, {"insertSpaces", true}}}});
+    for (const json& m : modifiche["result"])
+      righe.push_back(std::to_string(m["range"]["start"]["line"].get<int>()) + " " + m["newText"].get<std::string>());
+    EXPECT_EQ(righe, c.attese) << c.nome;
+  }
+  const json parte = richiedi("textDocument/rangeFormatting",
+                              {{"textDocument", {{"uri", "file://" + (dir_ / "F_1-.txt").string()}}},
+                               {"range", {{"start", {{"line", 1}, {"character", 0}}}, {"end", {{"line", 2}, {"character", 0}}}}}})["result"];
+  ASSERT_EQ(parte.size(), 2u) << parte.dump();
+  EXPECT_EQ(parte[0]["newText"], "segnale, 1500, 2");
+}
+
+// Formatting never changes what the compile makes of a text: the built-in
+// pair and every text of the error corpus, compiled before and after.
+TEST_F(ServerLsp, LaFormattazioneNonCambiaNeByteNeCodici) {
+  const auto predefinito = cartella("predefinito");
+  ASSERT_EQ(esegui(BINARIO_EXE, {"export", "--dir", predefinito.string()}).stato, 0);
+  std::vector<std::filesystem::path> cartelle{predefinito};
+  for (const auto& voce : std::filesystem::directory_iterator(BINARIO_SOURCE_DIR "/tools/testdata/errori")) cartelle.push_back(voce.path());
+  std::sort(cartelle.begin(), cartelle.end());
+  inizializza();
+  int cambiate = 0;
+  for (const auto& c : cartelle) {
+    std::string linea, treno, testo_linea, testo_servizio;
+    std::vector<std::filesystem::path> testi;
+    for (const auto& voce : std::filesystem::directory_iterator(c)) {
+      const std::string nome = voce.path().filename().string();
+      if (nome.ends_with("_linea.txt")) {
+        linea = nome.substr(0, nome.size() - 10);
+        testi.push_back(voce.path());
+      } else if (nome.ends_with("-.txt")) {
+        treno = nome.substr(nome.rfind('_') + 1, nome.size() - nome.rfind('_') - 6);
+        testi.push_back(voce.path());
+      }
+    }
+    ASSERT_EQ(testi.size(), 2u) << c;
+    std::map<std::string, std::string> prima, dopo;
+    for (const auto& t : testi) {
+      const std::string byte = leggi(t);
+      prima[t.filename().string().ends_with("_linea.txt") ? "linea" : "servizio"] = byte;
+      const std::string uri = "file://" + (dir_ / t.filename()).string();
+      apri(uri, utf8_da_cp1252(byte));
+      std::vector<std::string> righe;
+      const std::string utf8 = utf8_da_cp1252(byte);
+      for (size_t da = 0;;) {
+        const size_t a = utf8.find('\n', da);
+        righe.push_back(utf8.substr(da, a == std::string::npos ? std::string::npos : a - da));
+        if (a == std::string::npos) break;
+        da = a + 1;
+      }
+      const json modifiche = richiedi("textDocument/formatting", {{"textDocument", {{"uri", uri}}}});
+      for (const json& m : modifiche["result"]) {
+        std::string& r = righe.at(m["range"]["start"]["line"].get<size_t>());
+        const bool cr = !r.empty() && r.back() == '\r';
+        r = m["newText"].get<std::string>() + (cr ? "\r" : "");
+        ++cambiate;
+      }
+      std::string formattato;
+      for (size_t i = 0; i < righe.size(); ++i) formattato += righe[i] + (i + 1 < righe.size() ? "\n" : "");
+      dopo[t.filename().string().ends_with("_linea.txt") ? "linea" : "servizio"] = cp1252(formattato);
+      notifica("textDocument/didClose", {{"textDocument", {{"uri", uri}}}});
+    }
+    EXPECT_EQ(compila_coppia(linea, treno, prima["linea"], prima["servizio"]),
+              compila_coppia(linea, treno, dopo["linea"], dopo["servizio"]))
+        << c;
+  }
+  EXPECT_GT(cambiate, 20);  // the round trip is worth something only if lines moved
 }
 
 TEST_F(ServerLsp, MessaggiSbagliatiHannoLaRispostaDelProtocolloEIlServerProsegue) {
@@ -295,6 +532,107 @@ TEST(ServerLspFlusso, PrimaDiInitializeLeRichiesteSonoRifiutate) {
   EXPECT_EQ(r[3]["error"]["code"], -32700);
 }
 
+// The other text of the pair is read as the compile reads it: a FIFO, a
+// device, a directory or a text over the limit is refused at once, and the
+// author hears why on the text at hand.
+TEST_F(ServerLsp, UnAltroTestoOstileHaUnaDiagnosticaSubito) {
+  const auto linea = dir_ / "Prova_linea.txt";
+  struct caso {
+    std::string nome;
+    std::function<void()> prepara;
+  } casi[] = {
+      {"fifo", [&] { ASSERT_EQ(::mkfifo(linea.c_str(), 0600), 0); }},
+      {"/dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", linea); }},
+      {"cartella", [&] { std::filesystem::create_directory(linea); }},
+      {"oltre il limite",
+       [&] {
+         scrivi(linea, "");
+         std::filesystem::resize_file(linea, kMassimoTestoDescrizione + 1);  // sparse: costs no disk
+       }},
+  };
+  inizializza();
+  for (const caso& c : casi) {
+    std::filesystem::remove_all(linea);
+    c.prepara();
+    ricevuti_.clear();
+    const auto inizio = std::chrono::steady_clock::now();
+    apri(uri_servizio_, unisci(righe_servizio_prova()));
+    const json hover = richiedi("textDocument/hover", in_posizione(uri_linea_, 0, 0));
+    EXPECT_LT(std::chrono::steady_clock::now() - inizio, std::chrono::seconds(1)) << c.nome;
+    const json d = diagnostiche(uri_servizio_);
+    ASSERT_EQ(d.size(), 1u) << c.nome << ": " << d.dump();
+    EXPECT_EQ(d[0]["code"], "guasto") << c.nome;
+    EXPECT_EQ(d[0]["severity"], 1) << c.nome;
+    EXPECT_NE(d[0]["message"].get<std::string>().find("Prova_linea.txt"), std::string::npos) << c.nome << ": " << d.dump();
+    EXPECT_TRUE(diagnostiche(uri_linea_).is_null()) << c.nome;
+    EXPECT_TRUE(hover["result"].is_null()) << c.nome << ": " << hover.dump();
+    notifica("textDocument/didClose", {{"textDocument", {{"uri", uri_servizio_}}}});
+  }
+}
+
+// Full sync was negotiated, but a client may still send a range: it is
+// applied, and one that does not fit the text is said, not dropped.
+TEST_F(ServerLsp, UnaModificaConIntervalloVieneApplicataOppureDetta) {
+  scrivi_linea_su_disco();
+  inizializza();
+  const auto righe = righe_servizio_prova();
+  apri(uri_servizio_, unisci(righe));
+  ASSERT_EQ(diagnostiche(uri_servizio_), json::array());
+  auto modifica = [&](int riga, int da, int a, const std::string& testo) {
+    notifica("textDocument/didChange",
+             {{"textDocument", {{"uri", uri_servizio_}, {"version", 3}}},
+              {"contentChanges", {{{"range", {{"start", {{"line", riga}, {"character", da}}}, {"end", {{"line", riga}, {"character", a}}}}},
+                                   {"text", testo}}}}});
+  };
+  modifica(13, 5, 6, "I");  // segnale -> segnaIe
+  json d = diagnostiche(uri_servizio_);
+  ASSERT_EQ(d.size(), 1u) << d.dump();
+  EXPECT_EQ(d[0]["range"], json::parse(R"({"start":{"line":13,"character":0},"end":{"line":13,"character":7}})"));
+  modifica(13, 5, 6, "l");
+  EXPECT_EQ(diagnostiche(uri_servizio_), json::array());
+
+  ricevuti_.clear();
+  modifica(400, 0, 1, "x");  // beyond the text
+  ASSERT_EQ(ricevuti_.size(), 2u);
+  EXPECT_EQ(ricevuti_[0]["method"], "window/showMessage");
+  EXPECT_EQ(ricevuti_[0]["params"]["type"], 1);
+  // The text the server held is no longer the editor's: its diagnostics go
+  // until the editor sends the whole of it again.
+  EXPECT_EQ(ricevuti_[1]["method"], "textDocument/publishDiagnostics");
+  EXPECT_EQ(ricevuti_[1]["params"]["diagnostics"], json::array());
+  cambia(uri_servizio_, unisci(righe));
+  EXPECT_EQ(diagnostiche(uri_servizio_), json::array());
+  auto sbagliate = righe;
+  sbagliate[13].replace(0, 7, "segnaIe");
+  cambia(uri_servizio_, unisci(sbagliate));
+  EXPECT_EQ(diagnostiche(uri_servizio_).size(), 1u);
+}
+
+TEST(ServerLspFlusso, UnaLunghezzaSbagliataNonCostaIlMessaggioSeguente) {
+  const std::string inizializza = R"({"jsonrpc":"2.0","id":2,"method":"initialize","params":{}})";
+  const std::string corpo = R"({"jsonrpc":"2.0","id":1,"method":"shutdown"})";
+  struct caso {
+    std::string nome, intestazione;
+  } casi[] = {
+      {"non un numero", "Content-Length: abc\r\n\r\n"},
+      {"negativa", "Content-Length: -5\r\n\r\n"},
+      {"troppe cifre", "Content-Length: 99999999999\r\n\r\n"},
+      {"corta", "Content-Length: 10\r\n\r\n"},
+  };
+  for (const caso& c : casi) {
+    std::istringstream in(c.intestazione + corpo + inquadra(inizializza));
+    std::ostringstream out;
+    esegui_lsp(in, out);
+    std::istringstream risposte(out.str());
+    std::vector<json> r;
+    while (auto m = leggi_messaggio(risposte)) r.push_back(json::parse(*m));
+    ASSERT_EQ(r.size(), 2u) << c.nome << ": " << out.str();
+    EXPECT_EQ(r[0]["error"]["code"], -32700) << c.nome;
+    EXPECT_EQ(r[1]["id"], 2) << c.nome;
+    EXPECT_TRUE(r[1].contains("result")) << c.nome;
+  }
+}
+
 TEST(ColonneLsp, CaratteriWindows1252ContatiComeChiedeIlProtocollo) {
   const std::string riga = utf8_da_cp1252("stazione,\xC0\x80x\xE8");  // À € x è
   struct caso {
@@ -306,8 +644,12 @@ TEST(ColonneLsp, CaratteriWindows1252ContatiComeChiedeIlProtocollo) {
     EXPECT_EQ(indice_da_colonna(riga, c.utf16, false), c.indice);
     EXPECT_EQ(indice_da_colonna(riga, c.utf8, true), c.indice);
   }
-  // Beyond the BMP one character is two UTF-16 units.
-  EXPECT_EQ(colonna_protocollo("a\xF0\x9F\x9A\x82" "b", 2, false), 3);
+  // Beyond the BMP one character is two UTF-16 units, both ways.
+  const std::string treno = "a\xF0\x9F\x9A\x82" "b";
+  EXPECT_EQ(colonna_protocollo(treno, 2, false), 3);
+  EXPECT_EQ(indice_da_colonna(treno, 3, false), 2);
+  EXPECT_EQ(indice_da_colonna(treno, 4, false), 3);
+  EXPECT_EQ(colonna_protocollo(treno, 2, true), 5);
 
   std::string tutti;
   for (int b = 1; b < 256; ++b)

@@ -14,8 +14,8 @@ class lsp_cmd final : public comando {
     CLI::App* lsp =
         app.add_subcommand("lsp", "Server del Language Server Protocol per i testi di descrizione, su standard input e output");
     lsp->footer(
-        "Per l'editor: diagnostiche mentre si scrive, descrizione delle chiavi, completamento, simboli e correzioni "
-        "rapide. Non scrive mai su disco. Configurazione per Neovim, VS Code e Helix in tools/README.md.");
+        "Per l'editor: diagnostiche mentre si scrive, descrizione delle chiavi, completamento, simboli, correzioni "
+        "rapide, nomi dei campi tra i valori, aiuto sulla firma, colori semantici, formattazione e pieghe. Non scrive mai su disco. Configurazione per Neovim, VS Code e Helix in tools/README.md.");
     return lsp;
   }
 

@@ -1,0 +1,108 @@
+#include "tools/lsp/hover.h"
+
+#include <cmath>
+
+#include "base/arrotonda.h"
+#include "tools/lsp/posizioni.h"
+#include "tools/lsp/riga.h"
+
+namespace binario::lsp {
+
+namespace {
+
+// What the compile makes of a station row: its zone and the cell of its stop.
+std::string stazione_compilata(const std::vector<campo_riga>& valori) {
+  const double p = numero_di(valori, 1), t = numero_di(valori, 2), z = numero_di(valori, 3), c6 = numero_di(valori, 6);
+  if (std::isnan(p) || std::isnan(t) || std::isnan(z)) return "";
+  double inizio = 0, fine = 0;
+  if (t == 5 || t == 6) {
+    inizio = p - z;
+    fine = p + 150;
+  } else if (t == 7 || t == 8) {
+    inizio = p - z;
+    fine = p + z;
+  } else {
+    inizio = arrotonda(p - z / 2);
+    fine = arrotonda(p + z / 2 + (!std::isnan(c6) && c6 != 0 ? 50 : 0));
+  }
+  std::string s = "zona " + intero(inizio) + " .. " + intero(fine) + " m";
+  if (t < 25) s += "; fermata alla cella " + intero(arrotonda(fine / 50 - 1)) + " (tipo 10)";
+  else s += "; nessuna fermata (tipo da 25 in su)";
+  return s;
+}
+
+std::string valore_compilato(const voce_chiave& k, const std::vector<campo_riga>& valori) {
+  const double p = numero_di(valori, 1);
+  if (std::isnan(p) || k.campi.empty() || k.campi.front().unita != "m") return "";
+  std::string s = "metro " + intero(p) + ", km " + chilometro(p) + " dall'origine";
+  const std::string_view chiave = k.chiave;
+  if (chiave == "segnale") s += "; cella " + intero(cella_di(p)) + ", tipo 1 (segnale)";
+  if (chiave == "cartello_indicatore") s += "; cella " + intero(cella_di(p)) + ", tipo 14 (cartello indicatore)";
+  if (chiave == "abbattimento") s += "; cella " + intero(arrotonda(p / 50)) + ", tipo 12 o 13 (cambio codice)";
+  if (chiave == "rallentamento") {
+    const double l = numero_di(valori, 3);
+    s += "; inizio alla cella " + intero(cella_di(p)) + " (tipo 3)";
+    if (!std::isnan(l)) s += ", fine alla cella " + intero(cella_di(p + l)) + " (tipo 2)";
+    if (p > 1500) s += ", avviso alla cella " + intero(cella_di(p - 1200)) + " (tipo 4)";
+  }
+  if (chiave == "pendenza" || chiave == "velocita" || chiave == "aderenza")
+    s += "; in vigore dalla cella " + intero(arrotonda(p / 50));
+  if (chiave == "stazione") {
+    const std::string st = stazione_compilata(valori);
+    if (!st.empty()) s += "; " + st;
+  }
+  return s;
+}
+
+}  // namespace
+
+std::string tabella_campi(const voce_chiave& k, bool markdown) {
+  if (!markdown) {
+    std::string t = std::string(k.chiave) + " (" + std::string(k.sezione) + "): " + std::string(k.descrizione) + "\n";
+    for (size_t i = 0; i < k.campi.size(); ++i) {
+      const campo_chiave& c = k.campi[i];
+      t += "\n" + std::to_string(i + 1) + ". " + nome_campo(c) + (unita_campo(c).empty() ? "" : " (" + unita_campo(c) + ")") +
+           ": " + std::string(c.tipo) + (valori_campo(c).empty() ? "" : ", " + valori_campo(c));
+    }
+    return t;
+  }
+  std::string md = "**" + std::string(k.chiave) + "** (" + std::string(k.sezione) + "): " + std::string(k.descrizione) + "\n\n";
+  md += "| # | campo | unità | valori |\n|---|---|---|---|\n";
+  for (size_t i = 0; i < k.campi.size(); ++i)
+    md += "| " + std::to_string(i + 1) + " | " + nome_campo(k.campi[i]) + " | " + unita_campo(k.campi[i]) + " | " +
+          std::string(k.campi[i].tipo) + (valori_campo(k.campi[i]).empty() ? "" : " " + valori_campo(k.campi[i])) + " |\n";
+  return md;
+}
+
+json hover(const documenti& d, const capacita_client& c, const posizione_documento& p) {
+  const auto testo = d.testo_utf8(p.uri);
+  const auto percorso = percorso_di(p.uri);
+  if (!testo || !percorso || !tipo_di(*percorso)) return nullptr;
+  const auto righe = righe_di(*testo);
+  const int r = p.dove.riga;
+  if (r < 0 || r >= static_cast<int>(righe.size())) return nullptr;
+  const std::string& riga = righe[r];
+  const size_t byte = byte_di_colonna(riga, p.dove.carattere, c.utf8);
+  const voce_chiave* k = chiave_della_riga(riga, *tipo_di(*percorso));
+  if (k == nullptr) return nullptr;
+  const auto valori = valori_di(riga, *k);
+  size_t n = 0;
+  while (n + 1 < valori.size() && byte > valori[n].a) ++n;
+  const bool markdown = c.markdown_hover;
+  const std::string forte = markdown ? "**" : "", codice = markdown ? "`" : "";
+  std::string md;
+  if (n == 0) {
+    md = tabella_campi(*k, markdown);
+  } else {
+    md = n <= k->campi.size() ? forte + nome_campo(k->campi[n - 1]) + forte : "campo in più";
+    if (n <= k->campi.size() && !unita_campo(k->campi[n - 1]).empty()) md += " (" + unita_campo(k->campi[n - 1]) + ")";
+    md += " = " + codice + senza_spazi(valori[n].testo) + codice + " in una riga " + forte + std::string(k->chiave) + forte;
+    const std::string compilato = valore_compilato(*k, valori);
+    if (!compilato.empty()) md += "\n\n" + compilato;
+  }
+  const campo_riga& v = valori[n];
+  return {{"contents", {{"kind", markdown ? "markdown" : "plaintext"}, {"value", md}}},
+          {"range", su_riga(r, colonna_di_byte(riga, v.da, c.utf8), colonna_di_byte(riga, v.a, c.utf8))}};
+}
+
+}  // namespace binario::lsp

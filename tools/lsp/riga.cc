@@ -1,0 +1,85 @@
+#include "tools/lsp/riga.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "base/arrotonda.h"
+#include "tools/lsp/posizioni.h"
+
+namespace binario::lsp {
+
+std::string senza_spazi(std::string_view s) { return std::string(spoglia_blank(s)); }
+
+const voce_chiave* chiave_della_riga(const std::string& riga, testo_descrizione t) {
+  const std::vector<campo_riga> campi = campi_della_riga(riga);
+  if (e_intestazione(campi.front().testo)) return nullptr;
+  return chiave_di_campo(campi.front().testo, t);
+}
+
+std::vector<campo_riga> valori_di(const std::string& riga, const voce_chiave& k) {
+  return valori_della_riga(campi_della_riga(riga), k);
+}
+
+bool riga_intestazione(const std::string& riga) { return e_intestazione(campi_della_riga(riga).front().testo); }
+
+std::string sezione_a(const std::vector<std::string>& righe, int riga) {
+  for (int r = std::min(riga, static_cast<int>(righe.size()) - 1); r >= 0; --r)
+    if (riga_intestazione(righe[r])) {
+      std::string t = senza_spazi(campi_della_riga(righe[r]).front().testo);
+      for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return t;
+    }
+  return "";
+}
+
+double numero_di(const std::vector<campo_riga>& valori, size_t n) {
+  if (n >= valori.size()) return std::nan("");
+  const std::string t(valori[n].testo);
+  char* fine = nullptr;
+  const double v = std::strtod(t.c_str(), &fine);
+  return fine == t.c_str() ? std::nan("") : arrotonda(v);
+}
+
+std::string nome_campo(const campo_chiave& c) { return std::string(c.nome); }
+
+std::string unita_campo(const campo_chiave& c) { return std::string(c.unita); }
+
+bool campo_di_testo(const campo_chiave& c) { return c.tipo.find("testo") != std::string_view::npos; }
+
+std::string valori_campo(const campo_chiave& c) {
+  if (campo_di_testo(c)) return "";
+  const bool senza_minimo = c.minimo <= INT32_MIN, senza_massimo = c.massimo >= INT32_MAX;
+  if (senza_minimo && senza_massimo) return "";
+  if (senza_massimo) return "da " + std::to_string(c.minimo) + " in su";
+  if (senza_minimo) return "fino a " + std::to_string(c.massimo);
+  return intervallo_di(c);
+}
+
+double cella_di(double metro) { return arrotonda(metro / 50 + 1); }
+
+std::string intero(double v) {
+  if (v == 0) v = 0;  // no "-0"
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.0f", v);
+  return buf;
+}
+
+std::string chilometro(double metro) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.3f", metro / 1000);
+  return buf;
+}
+
+intervallo intervallo_su(const std::vector<std::string>& righe, int riga, int da, int a, bool utf8) {
+  const int r = std::max(riga - 1, 0);
+  const std::string vuota;
+  const std::string& testo = r < static_cast<int>(righe.size()) ? righe[r] : vuota;
+  const size_t inizio = da >= 0 ? byte_di(testo, da) : 0;
+  const size_t fine = a >= 0 ? byte_di(testo, a) : testo.size();
+  return su_riga(r, colonna_di_byte(testo, inizio, utf8), colonna_di_byte(testo, std::max(inizio, fine), utf8));
+}
+
+}  // namespace binario::lsp

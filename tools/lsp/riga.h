@@ -1,0 +1,57 @@
+#pragma once
+// A description line as the server reads it for the editor: its key, its
+// values where the reader takes them, its section, and the whole numbers the
+// reader makes of them.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sources/campi.h"
+#include "sources/chiavi.h"
+#include "tools/lsp/protocollo.h"
+
+namespace binario::lsp {
+
+std::string senza_spazi(std::string_view s);
+
+// The key a line opens with; nullptr for a header or a line of no key.
+const voce_chiave* chiave_della_riga(const std::string& riga, testo_descrizione t);
+
+// The line's values as the reader takes them for `k`: [0] the key.
+std::vector<campo_riga> valori_di(const std::string& riga, const voce_chiave& k);
+
+bool riga_intestazione(const std::string& riga);
+
+// The header of the section line `riga` (from 0) stands in, lowercase, or
+// empty before the first.
+std::string sezione_a(const std::vector<std::string>& righe, int riga);
+
+// The whole number the reader makes of value `n`, rounded as it rounds; NaN
+// when the value is missing or no number.
+double numero_di(const std::vector<campo_riga>& valori, size_t n);
+
+// The cell a metre falls in, and the ways a tool writes whole numbers and
+// kilometres.
+double cella_di(double metro);
+std::string intero(double v);
+std::string chilometro(double metro);
+
+// A field's short name, its unit and the values it takes, as the editor
+// shows them. From the key table today; the one place to read them from the
+// field table instead.
+std::string nome_campo(const campo_chiave& c);
+std::string unita_campo(const campo_chiave& c);
+// In the simulator's terms: a bound that is only the 32-bit limit of the
+// column is no bound the author must keep, and is left out.
+std::string valori_campo(const campo_chiave& c);
+bool campo_di_testo(const campo_chiave& c);
+
+inline constexpr int kNessuno = -1;
+
+// A range on line `riga` (from 1) between two character indexes; the whole
+// line when no column is given (kNessuno).
+intervallo intervallo_su(const std::vector<std::string>& righe, int riga, int da, int a, bool utf8);
+
+}  // namespace binario::lsp

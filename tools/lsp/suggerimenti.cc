@@ -1,0 +1,62 @@
+#include "tools/lsp/suggerimenti.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "tools/lsp/posizioni.h"
+#include "tools/lsp/riga.h"
+
+namespace binario::lsp {
+
+namespace {
+
+json suggerimento(int riga, int colonna, std::string testo, tipo_suggerimento tipo, bool prima) {
+  return {{"position", posizione{riga, colonna}},
+          {"label", std::move(testo)},
+          {"kind", static_cast<int>(tipo)},
+          {prima ? "paddingRight" : "paddingLeft", true}};
+}
+
+// The keys whose first value places an item on a cell of its own.
+bool ha_cella(std::string_view chiave) {
+  return chiave == "segnale" || chiave == "cartello_indicatore" || chiave == "rallentamento";
+}
+
+}  // namespace
+
+json suggerimenti(const documenti& d, const capacita_client& c, const json& p) {
+  const std::string uri = p.at("textDocument").at("uri");
+  const intervallo dove = p.at("range").get<intervallo>();
+  json uscita = json::array();
+  const auto testo = d.testo_utf8(uri);
+  const auto percorso = percorso_di(uri);
+  if (!testo || !percorso || !tipo_di(*percorso)) return uscita;
+  const auto righe = righe_di(*testo);
+  const int ultima = std::min(dove.fine.riga, static_cast<int>(righe.size()) - 1);
+  for (int r = std::max(dove.inizio.riga, 0); r <= ultima; ++r) {
+    const std::string& riga = righe[r];
+    const voce_chiave* k = chiave_della_riga(riga, *tipo_di(*percorso));
+    if (k == nullptr) continue;
+    const auto valori = valori_di(riga, *k);
+    for (size_t i = 1; i < valori.size() && i <= k->campi.size(); ++i) {
+      const campo_chiave& f = k->campi[i - 1];
+      const campo_riga& v = valori[i];
+      const int da = colonna_di_byte(riga, static_cast<size_t>(v.colonna - 1), c.utf8);
+      const int a = colonna_di_byte(riga, static_cast<size_t>(v.fine_colonna - 1), c.utf8);
+      uscita.push_back(suggerimento(r, da, nome_campo(f) + ":", tipo_suggerimento::parametro, true));
+      std::string dopo = unita_campo(f);
+      if (!campo_di_testo(f) && !v.testo.empty()) {
+        const std::string scritto(v.testo);
+        const double letto = std::strtod(scritto.c_str(), nullptr);
+        const double memorizzato = numero_di(valori, i);
+        if (!std::isnan(memorizzato) && memorizzato != letto) dopo += (dopo.empty() ? "" : " ") + ("= " + intero(memorizzato));
+        if (i == 1 && ha_cella(k->chiave) && !std::isnan(memorizzato))
+          dopo += (dopo.empty() ? "" : ", ") + ("cella " + intero(cella_di(memorizzato)));
+      }
+      if (!dopo.empty()) uscita.push_back(suggerimento(r, a, dopo, tipo_suggerimento::tipo, false));
+    }
+  }
+  return uscita;
+}
+
+}  // namespace binario::lsp
