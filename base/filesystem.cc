@@ -80,4 +80,11 @@ Status FileSystem::lock_directory(const std::string&, int, std::unique_ptr<Blocc
   return Status::ok();
 }
 
+bool FileSystem::is_directory(const std::string&) { return false; }
+
+Status FileSystem::list_directory(const std::string&, std::vector<std::string>* nomi) {
+  nomi->clear();
+  return Status::ok();
+}
+
 }  // namespace binario

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/status.h"
 
@@ -69,6 +70,11 @@ class FileSystem {
   // and must write nothing. A file system no other process sees has nothing
   // to wait for.
   virtual Status lock_directory(const std::string& cartella, int attesa_ms, std::unique_ptr<BloccoCartella>* blocco);
+  // Whether `path` is a directory (not followed through a link).
+  virtual bool is_directory(const std::string& path);
+  // The names in `cartella`, in no order; a file system that cannot list
+  // gives none.
+  virtual Status list_directory(const std::string& cartella, std::vector<std::string>* nomi);
 };
 
 // The machine's own file system (POSIX calls, or Win32 calls on Windows).

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -185,6 +186,23 @@ class PosixFileSystem final : public FileSystem {
 
   Status rename_file(const std::string& from, const std::string& to) override {
     if (std::rename(from.c_str(), to.c_str()) != 0) return status_da_errno(errno, to);
+    return Status::ok();
+  }
+
+  bool is_directory(const std::string& path) override {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  }
+
+  Status list_directory(const std::string& cartella, std::vector<std::string>* nomi) override {
+    nomi->clear();
+    DIR* d = ::opendir(cartella.c_str());
+    if (d == nullptr) return status_da_errno(errno, cartella);
+    while (const dirent* e = ::readdir(d)) {
+      const std::string_view n = e->d_name;
+      if (n != "." && n != "..") nomi->emplace_back(n);
+    }
+    ::closedir(d);
     return Status::ok();
   }
 

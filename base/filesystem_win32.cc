@@ -196,6 +196,24 @@ class Win32FileSystem final : public FileSystem {
       return status_da_win32(GetLastError(), to);
     return Status::ok();
   }
+  bool is_directory(const std::string& path) override {
+    const DWORD a = GetFileAttributesW(utf16(path).c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  }
+
+  Status list_directory(const std::string& cartella, std::vector<std::string>* nomi) override {
+    nomi->clear();
+    WIN32_FIND_DATAW dati;
+    HANDLE h = FindFirstFileW(utf16(cartella + "\\*").c_str(), &dati);
+    if (h == INVALID_HANDLE_VALUE) return status_da_win32(GetLastError(), cartella);
+    do {
+      const std::wstring n = dati.cFileName;
+      if (n != L"." && n != L"..") nomi->push_back(utf8(n));
+    } while (FindNextFileW(h, &dati));
+    FindClose(h);
+    return Status::ok();
+  }
+
   Status remove_file(const std::string& path) override {
     if (!DeleteFileW(utf16(path).c_str())) return status_da_win32(GetLastError(), path);
     return Status::ok();

@@ -41,6 +41,25 @@ class MemWritableFile final : public WritableFile {
 
 bool MemFileSystem::exists(const std::string& path) { return files_.count(path) != 0; }
 
+// Directories are the folders of the paths held: a path with files under it.
+bool MemFileSystem::is_directory(const std::string& path) {
+  const std::string dentro = path + "/";
+  auto it = files_.lower_bound(dentro);
+  return it != files_.end() && it->first.compare(0, dentro.size(), dentro) == 0;
+}
+
+Status MemFileSystem::list_directory(const std::string& cartella, std::vector<std::string>* nomi) {
+  nomi->clear();
+  const std::string dentro = cartella + "/";
+  for (auto it = files_.lower_bound(dentro); it != files_.end() && it->first.compare(0, dentro.size(), dentro) == 0;
+       ++it) {
+    const std::string resto = it->first.substr(dentro.size());
+    const std::string nome = resto.substr(0, resto.find('/'));
+    if (nomi->empty() || nomi->back() != nome) nomi->push_back(nome);
+  }
+  return Status::ok();
+}
+
 bool MemFileSystem::is_read_only(const std::string& path) {
   return exists(path) && read_only_.count(path) != 0;
 }

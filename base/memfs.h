@@ -6,6 +6,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "base/filesystem.h"
 
@@ -19,6 +20,8 @@ class MemFileSystem : public FileSystem {
   Status new_writable_file(const std::string& path, std::unique_ptr<WritableFile>* file) override;
   Status rename_file(const std::string& from, const std::string& to) override;
   Status remove_file(const std::string& path) override;
+  bool is_directory(const std::string& path) override;
+  Status list_directory(const std::string& cartella, std::vector<std::string>* nomi) override;
 
   void set_read_only(const std::string& path, bool read_only);
   // Direct access for tests: the files as they stand.

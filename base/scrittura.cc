@@ -1,5 +1,7 @@
 #include "base/scrittura.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <random>
 
 namespace binario {
@@ -91,19 +93,29 @@ Status per_bersaglio(const Status& s, const std::string& path) {
 
 Status sostituisci_file(FileSystem& fs, const std::string& path,
                         const std::function<void(Scrittore&)>& produci) {
-  if (fs.is_read_only(path)) return Status::io(kErroreAccesso, "Path/File access error", path);
+  sostituzione_insieme insieme(fs);
+  if (Status s = insieme.prepara(path, produci); !s.is_ok()) return s;
+  return insieme.completa();
+}
+
+sostituzione_insieme::~sostituzione_insieme() {
+  for (const preparato& p : pronti_) fs_.remove_file(p.temporaneo);
+}
+
+Status sostituzione_insieme::prepara(const std::string& path, const std::function<void(Scrittore&)>& produci) {
+  if (fs_.is_read_only(path)) return Status::io(kErroreAccesso, "Path/File access error", path);
   std::string temp;
   std::unique_ptr<WritableFile> file;
   Status s;
   for (int i = 0; i < kTentativi; ++i) {
     temp = nome_temporaneo(path, parte_casuale());
-    s = fs.new_writable_file(temp, &file);
+    s = fs_.new_writable_file(temp, &file);
     if (s.numero() != kErroreFileEsistente) break;
   }
   if (!s.is_ok()) {
     // Only a create that failed for another reason than the name being taken
     // may have left its own empty file behind.
-    if (s.numero() != kErroreFileEsistente && fs.exists(temp)) fs.remove_file(temp);
+    if (s.numero() != kErroreFileEsistente && fs_.exists(temp)) fs_.remove_file(temp);
     return per_bersaglio(s, path);
   }
   try {
@@ -114,19 +126,50 @@ Status sostituisci_file(FileSystem& fs, const std::string& path,
     // Nothing half written may stay behind, whatever stopped the writer.
     file->close();
     file.reset();
-    fs.remove_file(temp);
+    fs_.remove_file(temp);
     throw;
   }
   if (s.is_ok()) s = file->flush();
   Status chiusura = file->close();
   if (s.is_ok()) s = chiusura;
   file.reset();
-  if (s.is_ok()) s = fs.rename_file(temp, path);
   if (!s.is_ok()) {
-    fs.remove_file(temp);
+    fs_.remove_file(temp);
     return per_bersaglio(s, path);
   }
+  pronti_.push_back({std::move(temp), path});
   return Status::ok();
+}
+
+Status sostituzione_insieme::completa() {
+  // The one refusal that can be known before: renaming over a directory.
+  for (const preparato& p : pronti_)
+    if (fs_.is_directory(p.bersaglio)) return status_da_errno(EISDIR, p.bersaglio);
+  Status s;
+  size_t fatti = 0;
+  for (; fatti < pronti_.size() && s.is_ok(); ++fatti) s = fs_.rename_file(pronti_[fatti].temporaneo, pronti_[fatti].bersaglio);
+  // Those renamed are no longer temporaries; the rest go in the destructor.
+  if (s.is_ok()) pronti_.clear();
+  else pronti_.erase(pronti_.begin(), pronti_.begin() + static_cast<std::ptrdiff_t>(fatti - 1));
+  return s;
+}
+
+void rimuovi_temporanei_lasciati(FileSystem& fs, const std::vector<std::string>& bersagli) {
+  std::string cartella_letta;
+  std::vector<std::string> presenti;
+  for (const std::string& b : bersagli) {
+    const size_t n = inizio_nome(b);
+    // The separator stays part of the folder, which is then never empty.
+    const std::string cartella = b.substr(0, n);
+    if (cartella != cartella_letta || presenti.empty()) {
+      cartella_letta = cartella;
+      if (!fs.list_directory(n == 0 ? "." : b.substr(0, n - 1), &presenti).is_ok()) presenti.clear();
+    }
+    for (const std::string& nome : presenti) {
+      const std::string per = bersaglio_del_temporaneo(nome);
+      if (per != nome && per == b.substr(n)) fs.remove_file(cartella + nome);
+    }
+  }
 }
 
 }  // namespace binario

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/codifica.h"
 #include "base/filesystem.h"
@@ -161,5 +162,41 @@ std::string bersaglio_del_temporaneo(const std::string& path);
 // is read-only stops this before anything is written.
 Status sostituisci_file(FileSystem& fs, const std::string& path,
                         const std::function<void(Scrittore&)>& produci);
+
+// Files that are read together (a scenario's three outputs) replaced as one
+// set: every new content goes whole into its own temporary, flushed and
+// closed, and only then are the temporaries renamed over their targets, one
+// right after the other. A run killed before the renames leaves the old set
+// and temporaries, which the next run removes (rimuovi_temporanei_lasciati);
+// only a kill between two renames mixes the sets.
+class sostituzione_insieme {
+ public:
+  explicit sostituzione_insieme(FileSystem& fs) : fs_(fs) {}
+  // Whatever was prepared and not renamed is removed.
+  ~sostituzione_insieme();
+  sostituzione_insieme(const sostituzione_insieme&) = delete;
+  sostituzione_insieme& operator=(const sostituzione_insieme&) = delete;
+
+  // Writes the new content of `path` into its temporary; `path` itself is
+  // not touched yet. A target that exists and is read-only, or a failure,
+  // is reported naming `path`.
+  Status prepara(const std::string& path, const std::function<void(Scrittore&)>& produci);
+  // Renames every temporary over its target, in the order prepared. A
+  // directory at a target's name stops this before the first rename.
+  Status completa();
+
+ private:
+  struct preparato {
+    std::string temporaneo, bersaglio;
+  };
+  FileSystem& fs_;
+  std::vector<preparato> pronti_;
+};
+
+// Removes, beside each of `bersagli`, the temporaries for it that a killed
+// run left behind, recognised by their name (".NAME.XXXXXX.tmp"). Only a
+// run that holds the directory may call it: no other run is then writing
+// one. What cannot be removed is left, as it harms nothing.
+void rimuovi_temporanei_lasciati(FileSystem& fs, const std::vector<std::string>& bersagli);
 
 }  // namespace binario

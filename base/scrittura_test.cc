@@ -308,5 +308,86 @@ TEST(SostituisciFile, TemporaryNamesStandBesideTheirTarget) {
   EXPECT_EQ(bersaglio_del_temporaneo("/d/L_T.dat"), "/d/L_T.dat");
 }
 
+// The three files a simulator reads as one scenario: each complete and
+// flushed before the first is renamed, and the renames one after the other
+// with nothing between them.
+TEST(SostituzioneInsieme, TuttiCompletiPrimaDelPrimoNome) {
+  MemFileSystem disco;
+  FaultyFileSystem fs(disco);
+  {
+    sostituzione_insieme insieme(fs);
+    for (const char* f : {"/d/a", "/d/b", "/d/c"})
+      ASSERT_TRUE(insieme.prepara(f, [f](Scrittore& w) { w.bytes(f); }).is_ok());
+    EXPECT_TRUE(disco.files().count("/d/a") == 0) << "renamed before the set was complete";
+    ASSERT_TRUE(insieme.completa().is_ok());
+  }
+  std::vector<std::string> ordine;
+  for (const chiamata_fs& c : fs.registro())
+    ordine.push_back(std::string(nome_operazione(c.operazione)) + (c.operazione == operazione_fs::rinomina ? " " + c.destinazione : ""));
+  ASSERT_GE(ordine.size(), 3u);
+  const std::vector<std::string> ultime(ordine.end() - 3, ordine.end());
+  EXPECT_EQ(ultime, (std::vector<std::string>{std::string(nome_operazione(operazione_fs::rinomina)) + " /d/a",
+                                              std::string(nome_operazione(operazione_fs::rinomina)) + " /d/b",
+                                              std::string(nome_operazione(operazione_fs::rinomina)) + " /d/c"}));
+  EXPECT_EQ(disco.files(), (std::map<std::string, std::string>{{"/d/a", "/d/a"}, {"/d/b", "/d/b"}, {"/d/c", "/d/c"}}));
+}
+
+// Whatever stops a set before its renames (a write that fails, a directory
+// at one of the names) leaves every old file as it was and no temporary.
+TEST(SostituzioneInsieme, UnGuastoLasciaIlVecchioInsieme) {
+  const std::map<std::string, std::string> vecchio = {{"/d/a", "A"}, {"/d/b", "B"}, {"/d/c", "C"}};
+  struct Caso {
+    const char* nome;
+    std::function<void(MemFileSystem&, FaultyFileSystem&)> guasta;
+    int numero;
+  };
+  const std::vector<Caso> casi = {
+      {"the third write fails", [](MemFileSystem&, FaultyFileSystem& f) { f.guasta(operazione_fs::svuota, 2, EIO); },
+       kErroreIO},
+      {"a directory at the second name",
+       [](MemFileSystem& m, FaultyFileSystem&) {
+         m.files().erase("/d/b");
+         m.files()["/d/b/dentro"] = "x";
+       },
+       kErroreAccesso},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    MemFileSystem disco;
+    disco.files() = vecchio;
+    FaultyFileSystem fs(disco);
+    c.guasta(disco, fs);
+    const std::map<std::string, std::string> prima = disco.files();
+    Status s;
+    {
+      sostituzione_insieme insieme(fs);
+      for (const char* f : {"/d/a", "/d/b", "/d/c"})
+        if (s.is_ok()) s = insieme.prepara(f, [](Scrittore& w) { w.bytes("nuovo"); });
+      if (s.is_ok()) s = insieme.completa();
+    }
+    EXPECT_EQ(s.numero(), c.numero) << s.to_string();
+    EXPECT_EQ(disco.files(), prima);
+  }
+}
+
+// Leftovers of a killed run are known by their name, and only those of the
+// files named go.
+TEST(SostituzioneInsieme, ITemporaneiLasciatiSiRimuovono) {
+  MemFileSystem fs;
+  fs.files() = {{"/d/L_T.dat", "vecchio"},
+                {"/d/.L_T.dat.a1b2c3.tmp", "mezzo"},
+                {"/d/.L_T.sim.zz9999.tmp", "mezzo"},
+                {"/d/.Altro.dat.a1b2c3.tmp", "di un altro"},
+                {"/d/L_T.dat.tmp", "non nostro"},
+                {"/d/.L_T.dat.tmp", "non nostro"},
+                {"/e/.L_T.dat.a1b2c3.tmp", "altra cartella"}};
+  rimuovi_temporanei_lasciati(fs, {"/d/L_T.dat", "/d/L_T.sim"});
+  EXPECT_EQ(fs.files(), (std::map<std::string, std::string>{{"/d/L_T.dat", "vecchio"},
+                                                            {"/d/.Altro.dat.a1b2c3.tmp", "di un altro"},
+                                                            {"/d/L_T.dat.tmp", "non nostro"},
+                                                            {"/d/.L_T.dat.tmp", "non nostro"},
+                                                            {"/e/.L_T.dat.a1b2c3.tmp", "altra cartella"}}));
+}
+
 }  // namespace
 }  // namespace binario

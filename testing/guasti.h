@@ -53,6 +53,10 @@ class FaultyFileSystem final : public FileSystem {
 
   bool exists(const std::string& path) override { return base_.exists(path); }
   bool is_read_only(const std::string& path) override { return base_.is_read_only(path); }
+  bool is_directory(const std::string& path) override { return base_.is_directory(path); }
+  Status list_directory(const std::string& cartella, std::vector<std::string>* nomi) override {
+    return base_.list_directory(cartella, nomi);
+  }
   Status read_file(const std::string& path, std::string* contents) override;
   Status read_file_limited(const std::string& path, size_t limite, std::string* contents) override;
   Status new_writable_file(const std::string& path, std::unique_ptr<WritableFile>* file) override;

@@ -36,6 +36,9 @@ struct sorgente {
   void indicizza() {
     inizi.clear();
     if (!testo) return;
+    // Counted first: a text of empty lines has a start every two bytes, and
+    // a vector grown by doubling would hold up to twice that.
+    inizi.reserve(static_cast<size_t>(std::count(testo->begin(), testo->end(), '\n')) + 1);
     inizi.push_back(0);
     for (size_t i = testo->find('\n'); i != std::string::npos; i = testo->find('\n', i + 1)) inizi.push_back(i + 1);
   }
@@ -345,6 +348,7 @@ void errore_fatale(const Form1& form, const contesto& c, esito_compilazione& esi
 
 righe_testo righe_di(const sorgente& s, testo_descrizione t) {
   righe_testo out{s.percorso, t, {}};
+  out.righe.reserve(s.inizi.size());
   for (int n = 1; n <= static_cast<int>(s.inizi.size()); ++n) out.righe.push_back(s.grezza(n));
   return out;
 }

@@ -32,6 +32,10 @@ class FileSystemSovrapposto final : public FileSystem {
   Status lock_directory(const std::string& cartella, int attesa_ms, std::unique_ptr<BloccoCartella>* blocco) override {
     return disco_.lock_directory(cartella, attesa_ms, blocco);
   }
+  bool is_directory(const std::string& path) override { return !in_memoria(path) && disco_.is_directory(path); }
+  Status list_directory(const std::string& cartella, std::vector<std::string>* nomi) override {
+    return disco_.list_directory(cartella, nomi);
+  }
   Status new_writable_file(const std::string& path, std::unique_ptr<WritableFile>* file) override;
   Status rename_file(const std::string& from, const std::string& to) override;
   Status remove_file(const std::string& path) override;

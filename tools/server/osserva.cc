@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -100,13 +101,19 @@ class osservatore_polling : public osservatore {
 
 #ifdef __linux__
 
+// Watches the directory for the texts' names, the directory's parent for
+// the directory's own name (deleted and created again, or renamed away and
+// back: a new directory needs a new watch), and, for a text that is a
+// link, the directory of each file along the link for that file's name.
+// The set is worked out again after every change, so a link pointed
+// elsewhere is followed too.
 class osservatore_inotify : public osservatore {
  public:
   static std::unique_ptr<osservatore> crea(const std::string& cartella, std::vector<std::string> nomi) {
-    auto o = std::unique_ptr<osservatore_inotify>(new osservatore_inotify(std::move(nomi)));
+    auto o = std::unique_ptr<osservatore_inotify>(new osservatore_inotify(cartella, std::move(nomi)));
     if (o->fd_ < 0 || o->stop_[0] < 0) return nullptr;
-    const uint32_t maschera = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE;
-    if (inotify_add_watch(o->fd_, cartella.c_str(), maschera) < 0) return nullptr;
+    o->aggiorna_osservati();
+    if (!o->cartella_presente_) return nullptr;
     return o;
   }
 
@@ -146,9 +153,45 @@ class osservatore_inotify : public osservatore {
   }
 
  private:
-  explicit osservatore_inotify(std::vector<std::string> nomi) : nomi_(std::move(nomi)) {
+  osservatore_inotify(std::string cartella, std::vector<std::string> nomi)
+      : cartella_(percorso(cartella)), nomi_(std::move(nomi)) {
     fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (::pipe2(stop_, O_NONBLOCK | O_CLOEXEC) != 0) stop_[0] = stop_[1] = -1;
+  }
+
+  void osserva(const std::filesystem::path& dir, const std::string& nome,
+               std::map<int, std::vector<std::string>>& nuovi) {
+    const uint32_t maschera = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE;
+    const int wd = inotify_add_watch(fd_, dir.empty() ? "." : dir.c_str(), maschera);
+    if (wd >= 0) nuovi[wd].push_back(nome);
+  }
+
+  void aggiorna_osservati() {
+    std::map<int, std::vector<std::string>> nuovi;
+    const uint32_t maschera = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE | IN_DELETE_SELF |
+                              IN_MOVE_SELF;
+    const int wd = inotify_add_watch(fd_, cartella_.c_str(), maschera | IN_ONLYDIR);
+    cartella_presente_ = wd >= 0;
+    if (wd >= 0) nuovi[wd] = nomi_;
+    std::error_code ec;
+    std::filesystem::path assoluta = std::filesystem::absolute(cartella_, ec).lexically_normal();
+    if (!assoluta.has_filename()) assoluta = assoluta.parent_path();
+    if (!ec && assoluta.has_filename()) osserva(assoluta.parent_path(), assoluta.filename().string(), nuovi);
+    for (const std::string& n : nomi_) {
+      // Each link along the way, a few at most, as the system itself allows.
+      std::filesystem::path file = cartella_ / percorso(n);
+      for (int salti = 0; salti < 8; ++salti) {
+        std::error_code errore;
+        if (!std::filesystem::is_symlink(file, errore)) break;
+        const std::filesystem::path meta = std::filesystem::read_symlink(file, errore);
+        if (errore) break;
+        file = meta.is_absolute() ? meta : file.parent_path() / meta;
+        osserva(file.parent_path(), file.filename().string(), nuovi);
+      }
+    }
+    for (const auto& [vecchio, _] : osservati_)
+      if (nuovi.count(vecchio) == 0) inotify_rm_watch(fd_, vecchio);
+    osservati_ = std::move(nuovi);
   }
 
   // True when an event concerned one of the watched names.
@@ -157,18 +200,27 @@ class osservatore_inotify : public osservatore {
     alignas(inotify_event) char buf[16384];
     for (;;) {
       ssize_t n = ::read(fd_, buf, sizeof buf);
-      if (n <= 0) return nostro;
+      if (n <= 0) break;
       for (char* p = buf; p < buf + n;) {
         const auto* e = reinterpret_cast<const inotify_event*>(p);
-        // A lost queue may have held one of ours.
-        if ((e->mask & IN_Q_OVERFLOW) != 0) nostro = true;
-        if (e->len > 0 && std::find(nomi_.begin(), nomi_.end(), std::string(e->name)) != nomi_.end()) nostro = true;
         p += sizeof(inotify_event) + e->len;
+        // A lost queue may have held one of ours; the directory itself gone
+        // or moved changes what its names are.
+        if ((e->mask & (IN_Q_OVERFLOW | IN_DELETE_SELF | IN_MOVE_SELF)) != 0) nostro = true;
+        if (e->len == 0) continue;
+        const auto it = osservati_.find(e->wd);
+        if (it == osservati_.end()) continue;
+        if (std::find(it->second.begin(), it->second.end(), std::string(e->name)) != it->second.end()) nostro = true;
       }
     }
+    if (nostro) aggiorna_osservati();
+    return nostro;
   }
 
+  std::filesystem::path cartella_;
   std::vector<std::string> nomi_;
+  std::map<int, std::vector<std::string>> osservati_;  // watch -> the names that matter in it
+  bool cartella_presente_ = false;
   int fd_ = -1;
   int stop_[2] = {-1, -1};
 };

@@ -8,8 +8,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <ctime>
+#include <cstring>
 #include <deque>
 #include <exception>
+#include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -34,9 +37,18 @@ namespace {
 // only the newest few; older ones are dropped rather than piled up.
 constexpr size_t kEventiPerPagina = 8;
 constexpr size_t kPagineMassime = 32;
-// Each open page holds one connection thread for its stream, and its
-// fetches need a few more.
-constexpr size_t kFili = kPagineMassime + 16;
+// Each connection has a thread of its own, so that clients who send their
+// requests a byte at a time hold only their own; past this many at once,
+// new connections wait for a thread. Every client is on this machine, so
+// this is also the limit for one client.
+constexpr size_t kConnessioniMassime = 512;
+// A request's line, headers and body must all arrive within this time,
+// however slowly they trickle; the library's own timeout is per read.
+constexpr std::chrono::seconds kTempoRichiesta{5};
+// Requests on one kept-alive connection before it is closed.
+constexpr size_t kRichiestePerConnessione = 100;
+// No route takes a body.
+constexpr size_t kCorpoMassimo = 64 * 1024;
 // A comment line now and then, so that a page closed without a word is
 // noticed at the next write.
 constexpr std::chrono::seconds kBattito{2};
@@ -136,6 +148,142 @@ nlohmann::ordered_json arresto_del_testo(const nlohmann::ordered_json& corrente,
   }
   return a;
 }
+// Route patterns are regular expressions to the library; each path here is
+// matched as written, nothing more.
+std::string percorso_esatto(std::string_view percorso) {
+  std::string r;
+  for (const char c : percorso) {
+    if (std::strchr(".^$|()[]{}*+?\\", c) != nullptr) r += '\\';
+    r += c;
+  }
+  return r;
+}
+
+// Connections each on a thread of their own, up to kConnessioniMassime;
+// threads stay for the next connection once theirs has ended.
+class coda_connessioni : public httplib::TaskQueue {
+ public:
+  ~coda_connessioni() override { shutdown(); }
+
+  void enqueue(std::function<void()> fn) override {
+    std::lock_guard l(m_);
+    attesa_.push_back(std::move(fn));
+    if (attesa_.size() > liberi_ && fili_.size() < kConnessioniMassime) fili_.emplace_back([this] { lavora(); });
+    cv_.notify_one();
+  }
+
+  void shutdown() override {
+    {
+      std::lock_guard l(m_);
+      if (chiusa_) return;
+      chiusa_ = true;
+    }
+    cv_.notify_all();
+    for (std::thread& t : fili_) t.join();
+  }
+
+ private:
+  void lavora() {
+    std::unique_lock l(m_);
+    for (;;) {
+      ++liberi_;
+      cv_.wait(l, [this] { return chiusa_ || !attesa_.empty(); });
+      --liberi_;
+      if (attesa_.empty()) return;
+      std::function<void()> fn = std::move(attesa_.front());
+      attesa_.pop_front();
+      l.unlock();
+      fn();
+      l.lock();
+    }
+  }
+
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::deque<std::function<void()>> attesa_;
+  std::vector<std::thread> fili_;  // grows under m_, joined once closed
+  size_t liberi_ = 0;
+  bool chiusa_ = false;
+};
+
+// The library's server with a deadline for each request: from its first
+// byte until a route takes it, past which the connection is shut.
+class server_con_scadenze : public httplib::Server {
+ public:
+  server_con_scadenze() : guardia_([this] { sorveglia(); }) {}
+  ~server_con_scadenze() override {
+    {
+      std::lock_guard l(m_);
+      finito_ = true;
+    }
+    cv_.notify_all();
+    guardia_.join();
+  }
+
+  // The request on this thread's connection has reached its route: it may
+  // now take as long as it needs (an event stream, a wait for the model).
+  void richiesta_arrivata() {
+    if (corrente_ == INVALID_SOCKET) return;
+    std::lock_guard l(m_);
+    scadenze_.erase(corrente_);
+  }
+
+ private:
+  bool process_and_close_socket(socket_t sock) override {
+    corrente_ = sock;
+    const bool ok = httplib::detail::process_server_socket(
+        svr_sock_, sock, keep_alive_max_count_, keep_alive_timeout_sec_, read_timeout_sec_, read_timeout_usec_,
+        write_timeout_sec_, write_timeout_usec_,
+        [this, sock](httplib::Stream& strm, bool close_connection, bool& connection_closed) {
+          {
+            std::lock_guard l(m_);
+            scadenze_[sock] = std::chrono::steady_clock::now() + kTempoRichiesta;
+          }
+          cv_.notify_all();
+          const bool fatto = process_request(strm, close_connection, connection_closed, nullptr);
+          std::lock_guard l(m_);
+          scadenze_.erase(sock);
+          return fatto;
+        });
+    {
+      // Out of the list before the number can name another connection.
+      std::lock_guard l(m_);
+      scadenze_.erase(sock);
+    }
+    corrente_ = INVALID_SOCKET;
+    httplib::detail::shutdown_socket(sock);
+    httplib::detail::close_socket(sock);
+    return ok;
+  }
+
+  void sorveglia() {
+    std::unique_lock l(m_);
+    while (!finito_) {
+      auto prossima = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+      const auto ora = std::chrono::steady_clock::now();
+      for (auto it = scadenze_.begin(); it != scadenze_.end();) {
+        if (it->second <= ora) {
+          // The blocked read returns, and the connection ends on its thread.
+          httplib::detail::shutdown_socket(it->first);
+          it = scadenze_.erase(it);
+        } else {
+          prossima = std::min(prossima, it->second);
+          ++it;
+        }
+      }
+      cv_.wait_until(l, prossima);
+    }
+  }
+
+  static thread_local socket_t corrente_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::map<socket_t, std::chrono::steady_clock::time_point> scadenze_;
+  bool finito_ = false;
+  std::thread guardia_;
+};
+
+thread_local socket_t server_con_scadenze::corrente_ = INVALID_SOCKET;
 
 bool stesso_host(std::string_view host, std::string_view atteso) {
   if (host.size() != atteso.size()) return false;
@@ -151,7 +299,7 @@ struct servizio::stato {
 
   FileSystem& disco;
   opzioni_servizio opzioni;
-  httplib::Server server;
+  server_con_scadenze server;
   int porta = 0;
   std::unique_ptr<osservatore> osserva;
   std::function<void(const esito_compilazione&)> dopo;
@@ -202,23 +350,32 @@ void servizio::stato::rotte() {
   server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
     res.set_header("Cache-Control", "no-store");
     res.set_header("X-Content-Type-Options", "nosniff");
-    if (host_permesso(req)) return httplib::Server::HandlerResponse::Unhandled;
-    res.status = 403;
-    res.set_content("binario serve risponde solo a 127.0.0.1 e localhost sulla sua porta\n", "text/plain");
-    return httplib::Server::HandlerResponse::Handled;
+    if (!host_permesso(req)) {
+      res.status = 403;
+      res.set_content("binario serve risponde solo a 127.0.0.1 e localhost sulla sua porta\n", "text/plain");
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    // Only pages are served: a body is never read, so no other method gets
+    // past here.
+    if (req.method != "GET" && req.method != "HEAD") {
+      res.status = 404;
+      return httplib::Server::HandlerResponse::Handled;
+    }
+    server.richiesta_arrivata();
+    return httplib::Server::HandlerResponse::Unhandled;
   });
-  server.Get("/", [this](const httplib::Request&, httplib::Response& res) {
+  server.Get(percorso_esatto("/"), [this](const httplib::Request&, httplib::Response& res) {
     const nlohmann::ordered_json mod = nlohmann::ordered_json::parse(modello_aggiornato(), nullptr, false);
     res.set_content(pagina_vista(mod, true), "text/html; charset=utf-8");
   });
-  server.Get("/risultato.json", [this](const httplib::Request&, httplib::Response& res) {
+  server.Get(percorso_esatto("/risultato.json"), [this](const httplib::Request&, httplib::Response& res) {
     std::lock_guard l(m);
     res.set_content(risultato, "application/json; charset=utf-8");
   });
-  server.Get("/vista.json", [this](const httplib::Request&, httplib::Response& res) {
+  server.Get(percorso_esatto("/vista.json"), [this](const httplib::Request&, httplib::Response& res) {
     res.set_content(modello_aggiornato(), "application/json; charset=utf-8");
   });
-  server.Get("/eventi", [this](const httplib::Request& req, httplib::Response& res) {
+  server.Get(percorso_esatto("/eventi"), [this](const httplib::Request& req, httplib::Response& res) {
     uint64_t gia_vista = 0;
     try {
       if (req.has_header("Last-Event-ID")) gia_vista = std::stoull(req.get_header_value("Last-Event-ID"));
@@ -321,6 +478,12 @@ void servizio::stato::ricompila() {
   richiesta_compilazione prova = opzioni.richiesta;
   prova.scrivi = opzioni.scrivi_sempre;
   esito_compilazione esito = compila(disco, prova);
+  // Deleted, or renamed away, to come back: the page says so rather than
+  // showing why the lock could not be taken.
+  const std::string& cartella = opzioni.richiesta.cartella;
+  std::error_code ec;
+  if (esito.guasto && !std::filesystem::is_directory(std::u8string(cartella.begin(), cartella.end()), ec))
+    esito.guasto = causa_guasto::rifiuto("la cartella " + cartella + " non c'è: la ricompilo appena torna");
   nlohmann::ordered_json corrente;
   try {
     corrente = modello_da_testi(disco, opzioni.richiesta);
@@ -376,7 +539,7 @@ void servizio::stato::ricompila() {
 
 servizio::servizio(FileSystem& disco, opzioni_servizio opzioni)
     : s_(std::make_unique<stato>(disco, std::move(opzioni))) {
-  s_->server.new_task_queue = [] { return new httplib::ThreadPool(kFili); };
+  s_->server.new_task_queue = [] { return new coda_connessioni; };
   // A second server on a taken port must fail, not share it: the library's
   // default (SO_REUSEPORT) would let both listen and split the pages.
   s_->server.set_socket_options([](socket_t sock) {
@@ -388,6 +551,8 @@ servizio::servizio(FileSystem& disco, opzioni_servizio opzioni)
 #endif
   });
   s_->server.set_keep_alive_timeout(2);
+  s_->server.set_keep_alive_max_count(kRichiestePerConnessione);
+  s_->server.set_payload_max_length(kCorpoMassimo);
   s_->rotte();
 }
 

@@ -1,8 +1,11 @@
 // `binario serve` and `binario compile --watch` through the built executable:
 // the server is a real process on a free port, spoken to by a plain HTTP
 // client, while the test edits the texts under it.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -34,10 +37,48 @@ using namespace std::chrono_literals;
 // Every wait of these tests ends by itself.
 constexpr auto kAttesa = 15s;
 
+// A client whose every connect, read and write gives up in time, so that a
+// server that never answers fails the test instead of hanging it.
+httplib::Client cliente(int porta) {
+  httplib::Client cli("127.0.0.1", porta);
+  cli.set_connection_timeout(5s);
+  cli.set_read_timeout(5s);
+  cli.set_write_timeout(5s);
+  return cli;
+}
+
+struct risposta {
+  int stato = 0;
+  std::string corpo;
+};
+
+// A GET that ends within `limite` even when the answer is a stream that
+// never ends; nothing when it had to be cut.
+std::optional<risposta> leggi_entro(int porta, const std::string& percorso, const httplib::Headers& h,
+                                    std::chrono::milliseconds limite = 5s) {
+  httplib::Client cli = cliente(porta);
+  const auto fine = std::chrono::steady_clock::now() + limite;
+  risposta r;
+  bool tagliata = false;
+  auto esito = cli.Get(
+      percorso, h,
+      [&](const httplib::Response& res) {
+        r.stato = res.status;
+        return true;
+      },
+      [&](const char* dati, size_t n) {
+        r.corpo.append(dati, n);
+        tagliata = std::chrono::steady_clock::now() > fine;
+        return !tagliata;
+      });
+  if (!esito || tagliata) return std::nullopt;
+  return r;
+}
+
 // The `compilato` events of one /eventi stream, read on a thread of their own.
 class flusso_eventi {
  public:
-  explicit flusso_eventi(int porta) : cli_("127.0.0.1", porta) {
+  explicit flusso_eventi(int porta) : cli_(cliente(porta)) {
     cli_.set_read_timeout(30, 0);
     filo_ = std::thread([this] {
       cli_.Get("/eventi", [this](const char* dati, size_t n) {
@@ -152,7 +193,7 @@ TEST_F(BinarioServe, IPuntiDiAccessoEIlRisultatoComeCompileJson) {
   const int porta = avvia_e_leggi(p);
   ASSERT_GT(porta, 0) << p->letto(1);
   EXPECT_EQ(p->letto(0), "http://127.0.0.1:" + std::to_string(porta) + "/\n");
-  httplib::Client cli("127.0.0.1", porta);
+  httplib::Client cli = cliente(porta);
 
   auto pagina = cli.Get("/");
   ASSERT_TRUE(pagina);
@@ -180,7 +221,10 @@ TEST_F(BinarioServe, IPuntiDiAccessoEIlRisultatoComeCompileJson) {
     ASSERT_TRUE(primo);
     EXPECT_EQ(*primo, nlohmann::json::parse(risultato->body));
   }
-  for (const char* altro : {"/altro", "/vista.json/..", "/../Prova_7-.txt", "/Prova_7-.txt"}) {
+  // Only the documented paths answer, each exactly as written.
+  for (const char* altro : {"/altro", "/vista.json/..", "/../Prova_7-.txt", "/Prova_7-.txt", "/risultatoXjson",
+                            "/vista_json", "/risultato.json/", "/risultato.jsonx", "/xrisultato.json",
+                            "/Risultato.json", "/eventi/", "/eventi2", "//", "/index.html", "/vista.js"}) {
     auto r = cli.Get(altro);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->status, 404) << altro;
@@ -223,15 +267,15 @@ TEST_F(BinarioServe, SoloPerQuestoIndirizzoEQuestaPorta) {
   for (const caso& c : casi) {
     for (const char* percorso : {"/", "/risultato.json", "/vista.json", "/eventi", "/altro"}) {
       if (c.stato == 200 && std::string(percorso) == "/eventi") continue;  // a stream: tested elsewhere
-      httplib::Client cli("127.0.0.1", porta);
       httplib::Headers h = {{"Host", c.host}};
       if (!c.origin.empty()) h.emplace("Origin", c.origin);
-      auto r = cli.Get(percorso, h);
+      // A stream let through by mistake is cut, and fails here.
+      const std::optional<risposta> r = leggi_entro(porta, percorso, h);
       ASSERT_TRUE(r) << c.host << percorso;
       const int atteso = c.stato == 200 && std::string(percorso) == "/altro" ? 404 : c.stato;
-      EXPECT_EQ(r->status, atteso) << "Host " << c.host << " Origin " << c.origin << " " << percorso;
+      EXPECT_EQ(r->stato, atteso) << "Host " << c.host << " Origin " << c.origin << " " << percorso;
       if (atteso == 403) {
-        EXPECT_EQ(r->body.find("codice_errore"), std::string::npos);
+        EXPECT_EQ(r->corpo.find("codice_errore"), std::string::npos);
       }
     }
   }
@@ -261,7 +305,7 @@ TEST_F(BinarioServe, UnSalvataggioInDueMetaSiRicompilaAlSecondo) {
   ASSERT_TRUE(finale);
   EXPECT_EQ(finale->at("errors").size(), 1u) << finale->dump();
 
-  httplib::Client cli("127.0.0.1", porta);
+  httplib::Client cli = cliente(porta);
   auto risultato = cli.Get("/risultato.json");
   ASSERT_TRUE(risultato);
   EXPECT_EQ(nlohmann::json::parse(risultato->body), *finale);
@@ -286,6 +330,66 @@ TEST_F(BinarioServe, UnTestoCancellatoERicreato) {
   fs::remove(linea);
   EXPECT_TRUE(eventi.attendi([](const nlohmann::json& r) { return con_errore(r, 101); }));  // no line text
   scrivi(linea, testo(righe_linea_prova()));
+  EXPECT_TRUE(eventi.attendi(senza_errori));
+  EXPECT_EQ(p->termina(SIGTERM), 0);
+}
+
+// A text that is a link, edited at its target (through another link too):
+// watched there, whichever way the server watches.
+TEST_F(BinarioServe, UnTestoCheEUnLink) {
+  const fs::path altrove = cartella("altrove");
+  const fs::path vero = altrove / "servizio_vero.txt";
+  scrivi(vero, testo(righe_servizio_prova()));
+  fs::create_symlink("servizio_vero.txt", altrove / "tramite");  // relative, in its own directory
+  fs::remove(servizio);
+  fs::create_symlink(altrove / "tramite", servizio);
+  for (const bool polling : {false, true}) {
+    SCOPED_TRACE(polling ? "--poll" : "notifications");
+    std::vector<std::string> args = {"serve", "--dir", dir.string(), "--line", "Prova", "--train", "7", "--port", "0"};
+    if (polling) args.push_back("--poll");
+    processo p(BINARIO_EXE, args);
+    ASSERT_TRUE(p.attendi_testo(0, "\n")) << p.letto(1);
+    const int porta = std::stoi(p.letto(0).substr(std::string("http://127.0.0.1:").size()));
+    flusso_eventi eventi(porta);
+    ASSERT_TRUE(eventi.attendi(senza_errori));
+    std::vector<std::string> s = righe_servizio_prova();
+    s[14] = kSegnaleInConflitto;
+    scrivi(vero, testo(s));
+    EXPECT_TRUE(eventi.attendi([](const nlohmann::json& r) { return con_errore(r, 16); }));
+    scrivi(vero, testo(righe_servizio_prova()));
+    EXPECT_TRUE(eventi.attendi(senza_errori));
+    EXPECT_EQ(p.termina(SIGTERM), 0);
+  }
+}
+
+// The directory deleted and made again, or renamed away and back, while
+// served: the page says it is missing, and the new one is watched.
+TEST_F(BinarioServe, LaCartellaCancellataERicreata) {
+  std::unique_ptr<processo> p;
+  const int porta = avvia_e_leggi(p);
+  ASSERT_GT(porta, 0) << p->letto(1);
+  flusso_eventi eventi(porta);
+  ASSERT_TRUE(eventi.attendi(senza_errori));
+  auto mancante = [&](const nlohmann::json& r) {
+    return r["failure"].is_string() &&
+           r["failure"].get<std::string>().find("la cartella " + dir.string() + " non c'è") != std::string::npos;
+  };
+
+  fs::remove_all(dir);
+  EXPECT_TRUE(eventi.attendi(mancante));
+  fs::create_directory(dir);
+  scrivi(linea, testo(righe_linea_prova()));
+  scrivi(servizio, testo(righe_servizio_prova()));
+  EXPECT_TRUE(eventi.attendi(senza_errori));
+  servizio_con(15, kSegnaleInConflitto);  // an edit in the new directory
+  EXPECT_TRUE(eventi.attendi([](const nlohmann::json& r) { return con_errore(r, 16); }));
+
+  const fs::path via = dir.string() + "-via";
+  fs::rename(dir, via);
+  EXPECT_TRUE(eventi.attendi(mancante));
+  fs::rename(via, dir);
+  EXPECT_TRUE(eventi.attendi([](const nlohmann::json& r) { return con_errore(r, 16); }));
+  scrivi(servizio, testo(righe_servizio_prova()));
   EXPECT_TRUE(eventi.attendi(senza_errori));
   EXPECT_EQ(p->termina(SIGTERM), 0);
 }
@@ -320,7 +424,7 @@ TEST_F(BinarioServe, DueServerSullaStessaPorta) {
       << secondo->letto(1);
   EXPECT_EQ(secondo->letto(0), "");
   // The first one still answers.
-  httplib::Client cli("127.0.0.1", porta);
+  httplib::Client cli = cliente(porta);
   auto r = cli.Get("/risultato.json");
   ASSERT_TRUE(r);
   EXPECT_EQ(r->status, 200);
@@ -357,7 +461,7 @@ TEST_F(BinarioServe, IFileBinariSoloDaTestiSenzaErrori) {
     scrivi(servizio, "");
     ASSERT_TRUE(eventi.attendi([](const nlohmann::json& r) { return !con_errore(r, 16); }));
     EXPECT_EQ(fs::exists(dir / "Prova_7.dat"), c.scritti_con_errore);
-    httplib::Client cli("127.0.0.1", porta);
+    httplib::Client cli = cliente(porta);
     auto vista = cli.Get("/vista.json");
     ASSERT_TRUE(vista);
     const nlohmann::json m = nlohmann::json::parse(vista->body);
@@ -391,6 +495,73 @@ TEST_F(BinarioServe, OpenApreLaPaginaNelBrowser) {
   while (!fs::exists(aperto) && std::chrono::steady_clock::now() < limite) std::this_thread::sleep_for(20ms);
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(leggi(aperto), "http://127.0.0.1:" + std::to_string(porta) + "/");
+
+// Clients that send their requests a byte at a time, more of them than the
+// server has threads for pages: a normal request is still served at once,
+// and each slow one is cut once its time for a request is up.
+TEST_F(BinarioServe, ClientiLentiNonFermanoGliAltri) {
+  std::unique_ptr<processo> p;
+  const int porta = avvia_e_leggi(p);
+  ASSERT_GT(porta, 0) << p->letto(1);
+  constexpr int kLenti = 200;
+  sockaddr_in indirizzo{};
+  indirizzo.sin_family = AF_INET;
+  indirizzo.sin_port = htons(static_cast<uint16_t>(porta));
+  indirizzo.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::vector<int> lenti;
+  for (int i = 0; i < kLenti; ++i) {
+    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(s, 0);
+    lenti.push_back(s);
+    ASSERT_EQ(::connect(s, reinterpret_cast<const sockaddr*>(&indirizzo), sizeof indirizzo), 0);
+    const std::string inizio = "GET /risultato.json HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(porta) + "\r\nX-Lento: ";
+    ASSERT_EQ(::send(s, inizio.data(), inizio.size(), MSG_NOSIGNAL), static_cast<ssize_t>(inizio.size()));
+  }
+  struct chiudi_tutti {
+    std::vector<int>& s;
+    ~chiudi_tutti() {
+      for (int f : s) ::close(f);
+    }
+  } chiusura{lenti};
+
+  // One more byte from each, every half second, while normal requests come.
+  const auto inizio = std::chrono::steady_clock::now();
+  std::vector<bool> chiuso(kLenti, false);
+  int richieste = 0;
+  while (std::chrono::steady_clock::now() - inizio < 9s) {
+    for (int i = 0; i < kLenti; ++i) {
+      if (chiuso[static_cast<size_t>(i)]) continue;
+      char c = 'a';
+      if (::send(lenti[static_cast<size_t>(i)], &c, 1, MSG_NOSIGNAL) != 1) chiuso[static_cast<size_t>(i)] = true;
+    }
+    if (std::chrono::steady_clock::now() - inizio < 4s) {
+      const auto prima = std::chrono::steady_clock::now();
+      const std::optional<risposta> r = leggi_entro(porta, "/risultato.json", {}, 1s);
+      const auto durata = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - prima);
+      ASSERT_TRUE(r) << "richiesta " << richieste << " non servita in 1 s";
+      EXPECT_EQ(r->stato, 200);
+      EXPECT_LT(durata.count(), 1000) << "richiesta " << richieste;
+      ++richieste;
+    }
+    std::this_thread::sleep_for(500ms);
+  }
+  EXPECT_GE(richieste, 4);
+  // Past the time for a request, every slow one has been shut: reading
+  // finds the end, or the connection reset.
+  int ancora_aperti = 0;
+  for (int s : lenti) {
+    pollfd pf{s, POLLIN, 0};
+    if (::poll(&pf, 1, 0) == 1) {
+      char buf[512];
+      if (::recv(s, buf, sizeof buf, MSG_DONTWAIT) > 0) {
+        while (::recv(s, buf, sizeof buf, MSG_DONTWAIT) > 0) {
+        }
+      }
+      continue;
+    }
+    ++ancora_aperti;
+  }
+  EXPECT_EQ(ancora_aperti, 0);
   EXPECT_EQ(p->termina(SIGTERM), 0);
 }
 
