@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "app/form1.h"
+#include "base/griglia.h"
 #include "base/memfs.h"
 #include "base/nomi_file.h"
 #include "compile/codici.h"
@@ -131,6 +132,25 @@ std::string descrivi(const occupante& o) {
          std::to_string(o.metro) + ")";
 }
 
+// The 1-based column of value `indice` (1 the first after the key) of a line.
+std::optional<int> colonna_del_valore(std::string_view riga, int indice) {
+  size_t i = 0;
+  for (int n = 0; n < indice; ++n) {
+    i = riga.find(',', i);
+    if (i == std::string_view::npos) return std::nullopt;
+    ++i;
+  }
+  while (i < riga.size() && (riga[i] == ' ' || riga[i] == '\t')) ++i;
+  return static_cast<int>(i) + 1;
+}
+
+// Just past the value that starts at 1-based column `colonna`.
+int fine_del_valore(std::string_view riga, int colonna) {
+  size_t i = static_cast<size_t>(colonna - 1);
+  while (i < riga.size() && riga[i] != ',' && riga[i] != ' ' && riga[i] != '\t') ++i;
+  return std::max(static_cast<int>(i) + 1, colonna + 1);
+}
+
 diagnostica diagnostica_di(const errore_registrato& e, const contesto& c, const std::vector<errore_registrato>& tutti) {
   diagnostica d;
   d.codice = e.codice;
@@ -143,7 +163,7 @@ diagnostica diagnostica_di(const errore_registrato& e, const contesto& c, const 
   int riga = e.riga;
   if (e.origine == origine_errore::post_pass) {
     d.cella = e.cella;
-    if (!d.cella && e.posizione) d.cella = *e.posizione / 50;
+    if (!d.cella && e.posizione) d.cella = *e.posizione / kMetriCella;
     riga = 0;
     if (e.altro && e.altro->riga > 0) {
       s = c.di(e.altro->origine);
@@ -151,8 +171,8 @@ diagnostica diagnostica_di(const errore_registrato& e, const contesto& c, const 
       const int32_t k = d.cella.value_or(0);
       d.correlati.push_back({s != nullptr ? s->percorso : "", riga, std::nullopt,
                              "per " + descrivi(*e.altro) + " non c'è posto: la cella " + std::to_string(k) +
-                                 " (metri " + std::to_string(int64_t{k} * 50) + "-" +
-                                 std::to_string(int64_t{k} * 50 + 49) + ") e quelle accanto sono occupate"});
+                                 " (metri " + std::to_string(int64_t{k} * kMetriCella) + "-" +
+                                 std::to_string(int64_t{k} * kMetriCella + kMetriCella - 1) + ") e quelle accanto sono occupate"});
     }
   }
   if (!e.motivo.empty()) {
@@ -172,7 +192,7 @@ diagnostica diagnostica_di(const errore_registrato& e, const contesto& c, const 
   if (e.altro && e.origine != origine_errore::post_pass) {
     const sorgente* so = c.di(e.altro->origine);
     d.correlati.push_back({so != nullptr ? so->percorso : "", e.altro->riga, std::nullopt,
-                           (e.codice == 22 ? "la stazione precedente: " : "la cella è occupata da: ") +
+                           (e.codice == codice::stazioni_vicine ? "la stazione precedente: " : "la cella è occupata da: ") +
                                descrivi(*e.altro)});
   }
   if (e.causa && *e.causa < tutti.size()) {
@@ -191,6 +211,12 @@ diagnostica diagnostica_di(const errore_registrato& e, const contesto& c, const 
     d.file = s->percorso;
     d.riga = riga;
     d.sorgente = riga_di(*s, riga);
+    // An error found on the grid still stands at an item: its metre, the
+    // line's first value, is where the author looks.
+    if (!d.colonna && riga > 0) {
+      d.colonna = colonna_del_valore(s->grezza(riga), 1);
+      if (d.colonna) d.fine_colonna = fine_del_valore(s->grezza(riga), *d.colonna);
+    }
   }
   return d;
 }
@@ -213,7 +239,7 @@ bool e_numero(const std::string& campo) {
 void raccogli_errori(const Form1& form, const contesto& c, esito_compilazione& esito) {
   for (const errore_registrato& e : form.errori) {
     // A failed final check is reported on its own, from memorizza_percorso's result.
-    if (e.codice == 1250 || e.codice == 1251) continue;
+    if (e.codice == codice::segni_formato_occupati || e.codice == codice::codici_gara_occupati) continue;
     esito.errori.push_back(diagnostica_di(e, c, form.errori));
   }
   if (esito.codice_errore != 0) {
@@ -307,18 +333,6 @@ void raccogli(const Form1& form, const contesto& c, esito_compilazione& esito) {
   if (form.avvisi_tralasciati > 0) esito.troncato = true;
 }
 
-// The 1-based column of value `indice` (1 the first after the key) of a line.
-std::optional<int> colonna_del_valore(std::string_view riga, int indice) {
-  size_t i = 0;
-  for (int n = 0; n < indice; ++n) {
-    i = riga.find(',', i);
-    if (i == std::string_view::npos) return std::nullopt;
-    ++i;
-  }
-  while (i < riga.size() && (riga[i] == ' ' || riga[i] == '\t')) ++i;
-  return static_cast<int>(i) + 1;
-}
-
 // A failed final check as an error like the others: counted, listed in JSON,
 // and placed at the item whose values took cell 1, the only place the texts
 // can reach of the two the check looks at.
@@ -363,7 +377,7 @@ void controlla_il_resto(const sorgente& linea, const sorgente& servizio, std::op
     if (!d.interrompe) continue;
     if (d.file == linea.percorso && !da_linea) {
       da_linea = d.riga + 1;
-      if (d.codice != 15) da_servizio = 1;
+      if (d.codice != codice::fuori_griglia) da_servizio = 1;
     } else if (d.file == servizio.percorso && !da_servizio) {
       da_servizio = d.riga + 1;
     }

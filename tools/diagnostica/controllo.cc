@@ -286,7 +286,7 @@ class avvisi_testo {
   void fuori_parte(const fuori& f) {
     if (f.riga == 0) return;
     const std::string_view riga = t_.righe[static_cast<size_t>(f.riga - 1)];
-    const std::string_view primo = campi_di(riga).front().testo;
+    const std::string_view primo = campi_della_riga(riga).front().testo;
     const std::string chiave = "\"" + utf8_da_cp1252(spoglia_blank(primo)) + "\"";
     std::string m;
     if (f.chiave->sezione != "[generale]") {

@@ -10,6 +10,8 @@
 #include "base/memfs.h"
 #include "sources/regole.h"
 #include "tools/diagnostica/compila.h"
+#include "tools/diagnostica/rendi_json.h"
+#include "tools/diagnostica/rendi_testo.h"
 
 namespace binario {
 namespace {

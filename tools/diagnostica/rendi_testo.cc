@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/form1.h"
+#include "compile/codici.h"
 #include "tools/diagnostica/messaggi.h"
 
 namespace binario {
@@ -13,7 +14,7 @@ namespace binario {
 namespace {
 
 std::string nota_interruzione(const diagnostica& d, const std::string& percorso_linea) {
-  if (d.file == percorso_linea && d.codice != 15)
+  if (d.file == percorso_linea && d.codice != codice::fuori_griglia)
     return "la lettura si è fermata a questo errore: le righe seguenti e il file del servizio non entrano nei file "
            "binari; quel che vi si trova ancora è segnato \"dopo l'arresto\"";
   return "la lettura del file si è fermata a questo errore: le righe seguenti non entrano nei file binari; quel che "

@@ -1,5 +1,6 @@
 #include "tools/lsp/diagnostiche.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "base/testo.h"
@@ -151,7 +152,7 @@ std::vector<diagnostiche_testo> diagnostiche_di(const documenti& d, const capaci
   esito_compilazione esito;
   // A text the compile would refuse to read stops it before it starts, as
   // `binario compile` stops.
-  if (rifiuto) esito.guasto = *rifiuto;
+  if (rifiuto) esito.guasto = causa_guasto::rifiuto(*rifiuto);
   else if (cp->treno.empty()) esito = servizio_mancante(*cp);
   else esito = compila(cp->cartella, cp->linea, cp->treno, t[0].byte, t[1].byte);
   testo_coppia& attivo = t[0].percorso == *percorso ? t[0] : t[1];
@@ -159,9 +160,13 @@ std::vector<diagnostiche_testo> diagnostiche_di(const documenti& d, const capaci
   pubblicazione p(t, attivo, c.utf8);
   for (const diagnostica& e : esito.errori) p.errore(e);
   for (const avviso& a : esito.avvisi) p.avviso_(a);
-  if (esito.fatale)
+  // A failed final check placed at an item is among the errors already.
+  const bool fatale_tra_gli_errori =
+      esito.fatale && std::any_of(esito.errori.begin(), esito.errori.end(),
+                                  [&](const diagnostica& e) { return e.codice == *esito.fatale; });
+  if (esito.fatale && !fatale_tra_gli_errori)
     p.generale(*esito.fatale, "errore " + std::to_string(*esito.fatale) + ": " + std::string(messaggio_errore(*esito.fatale)));
-  if (esito.guasto) p.generale("guasto", *esito.guasto);
+  if (esito.guasto) p.generale("guasto", esito.guasto->testo());
 
   std::vector<diagnostiche_testo> uscita;
   for (testo_coppia& x : t) {

@@ -320,7 +320,7 @@ TEST_F(ServerLsp, SuggerimentiFirmaTokenEPieghe) {
   for (const json& s : suggerimenti)
     letti.push_back(std::to_string(s["position"]["character"].get<int>()) + " " + s["label"].get<std::string>());
   EXPECT_EQ(letti, (std::vector<std::string>{"17 inizio:", "21 m, cella 51", "24 velocità:", "26 km/h", "29 lunghezza:", "32 m",
-                                             "35 f_tt:", "39 f_ta (0: nessun blocco prima dell'avviso):", "43 d_v:"}));
+                                             "35 f_tt:", "39 f_ta:", "43 d_v:"}));
   EXPECT_EQ(suggerimenti[0]["kind"], 2);
   EXPECT_EQ(suggerimenti[1]["kind"], 1);
 

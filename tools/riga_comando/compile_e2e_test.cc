@@ -136,7 +136,7 @@ const std::vector<caso_rotto> kCasiRotti = {
      "da cui partire)"},
     {"post-pass senza celle libere", {{quale::servizio, 16, kSegnaliCheChiudono}},
      // Post-pass errors point at the slowdown they were placing marks for.
-     false, false, 1, 13, 2750, quale::servizio, 12, 55, std::nullopt, true, 0,
+     false, false, 1, 13, 2750, quale::servizio, 12, 55, std::nullopt, true, 18,
      "non c'è posto per un punto di cambio codice dentro il rallentamento o davanti al primo segnale dopo la sua "
      "fine: sposta il rallentamento o gli elementi vicini"},
     {"cartello nella cella dei segni di formato", {{quale::linea, 7, "cartello_indicatore,      0,(   PROVA   )"}},

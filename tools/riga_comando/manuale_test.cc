@@ -117,13 +117,13 @@ TEST_F(ManualeDaiProgrammi, OgniComandoEOpzioneDellAiutoNelManualeENelCompletame
   ASSERT_EQ(aiuto.stato, 0);
   std::set<std::string> comandi;
   {
-    std::istringstream righe(aiuto.out.substr(aiuto.out.find("\nSubcommands:\n") + 14));
+    std::istringstream righe(aiuto.out.substr(aiuto.out.find("\nComandi:\n") + 10));
     for (std::string r; std::getline(righe, r) && r.size() > 2 && r[0] == ' ';)
       comandi.insert(r.substr(2, r.find(' ', 2) - 2));
   }
   EXPECT_EQ(comandi, (std::set<std::string>{"export", "compile", "check", "explain", "dump", "view", "serve", "lsp"}));
   std::set<std::string> prima_parola = comandi;
-  for (const std::string& o : opzioni_in(aiuto.out, "Options:")) prima_parola.insert(o);
+  for (const std::string& o : opzioni_in(aiuto.out, "Opzioni:")) prima_parola.insert(o);
   EXPECT_EQ(completa(script, ""), prima_parola);
   EXPECT_EQ(completa(script, "c"), (std::set<std::string>{"check", "compile"}));
 
@@ -132,7 +132,7 @@ TEST_F(ManualeDaiProgrammi, OgniComandoEOpzioneDellAiutoNelManualeENelCompletame
     EXPECT_NE(man.out.find(".SS " + c + "\n"), std::string::npos);
     const esito_processo a = esegui(BINARIO_EXE, {c, "--help"});
     ASSERT_EQ(a.stato, 0);
-    const std::set<std::string> opzioni = opzioni_in(a.out, "Options:");
+    const std::set<std::string> opzioni = opzioni_in(a.out, "Opzioni:");
     EXPECT_TRUE(opzioni.count("--help"));
     // The command's own section, up to the next one.
     const size_t inizio = man.out.find(".SS " + c + "\n");
@@ -141,7 +141,8 @@ TEST_F(ManualeDaiProgrammi, OgniComandoEOpzioneDellAiutoNelManualeENelCompletame
       EXPECT_NE(sezione.find("\\fB" + in_roff(o) + "\\fR"), std::string::npos) << o << " manca nel manuale";
     EXPECT_EQ(completa(script, c + " -"), opzioni);
   }
-  EXPECT_EQ(completa(script, "dump x --kind "), (std::set<std::string>{"header", "grid", "plan"}));
+  EXPECT_EQ(completa(script, "dump x --kind "),
+            (std::set<std::string>{"voci", "griglia", "tracciato", "header", "grid", "plan"}));
   // The command the build uses is not the author's: neither listed nor offered.
   EXPECT_EQ(aiuto.out.find("manuale"), std::string::npos);
   EXPECT_EQ(man.out.find("manuale "), std::string::npos);

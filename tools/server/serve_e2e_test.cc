@@ -162,15 +162,17 @@ class BinarioServe : public CartellaTemporanea {
     scrivi(servizio, testo(righe_servizio_prova()));
   }
 
-  std::unique_ptr<processo> avvia(int porta_chiesta = 0, const std::vector<std::string>& altri = {}) {
+  std::unique_ptr<processo> avvia(int porta_chiesta = 0, const std::vector<std::string>& altri = {},
+                                   const avvio& come = {}) {
     std::vector<std::string> a = {"serve", "--dir", dir.string(), "--line", "Prova", "--train", "7", "--port",
                                   std::to_string(porta_chiesta)};
     a.insert(a.end(), altri.begin(), altri.end());
-    return std::make_unique<processo>(BINARIO_EXE, a);
+    return std::make_unique<processo>(BINARIO_EXE, a, come);
   }
   // Starts the server and reads its address; the port, or 0.
-  int avvia_e_leggi(std::unique_ptr<processo>& p, const std::vector<std::string>& altri = {}) {
-    p = avvia(0, altri);
+  int avvia_e_leggi(std::unique_ptr<processo>& p, const std::vector<std::string>& altri = {},
+                    const avvio& come = {}) {
+    p = avvia(0, altri, come);
     if (!p->attendi_testo(0, "\n")) return 0;
     const std::string& riga = p->letto(0);
     const std::string inizio = "http://127.0.0.1:";
@@ -485,16 +487,17 @@ TEST_F(BinarioServe, OpenApreLaPaginaNelBrowser) {
   scrivi(bin / "xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + aperto.string() + "'\n");
   fs::permissions(bin / "xdg-open", fs::perms::owner_all);
   const char* vecchio = std::getenv("PATH");
-  const std::string path = vecchio ? vecchio : "";
-  ::setenv("PATH", (bin.string() + ":" + path).c_str(), 1);
+  avvio come;
+  come.ambiente.push_back("PATH=" + bin.string() + ":" + (vecchio ? vecchio : ""));
   std::unique_ptr<processo> p;
-  const int porta = avvia_e_leggi(p, {"--open"});
-  ::setenv("PATH", path.c_str(), 1);
+  const int porta = avvia_e_leggi(p, {"--open"}, come);
   ASSERT_GT(porta, 0) << p->letto(1);
   const auto limite = std::chrono::steady_clock::now() + kAttesa;
   while (!fs::exists(aperto) && std::chrono::steady_clock::now() < limite) std::this_thread::sleep_for(20ms);
   std::this_thread::sleep_for(50ms);
   EXPECT_EQ(leggi(aperto), "http://127.0.0.1:" + std::to_string(porta) + "/");
+  EXPECT_EQ(p->termina(SIGTERM), 0);
+}
 
 // Clients that send their requests a byte at a time, more of them than the
 // server has threads for pages: a normal request is still served at once,
