@@ -121,7 +121,7 @@ std::optional<std::string> suggerimento_per(const errore_registrato& e) {
     return t.substr(0, fine);
   }
   switch (e.codice) {
-    case 2: case 3: case 4: case 8: return multiplo_vicino(e.campo->testo, 50);
+    case 2: case 3: case 4: case 8: return multiplo_vicino(e.campo->testo, kMetriCella);
     case 9: return multiplo_vicino(e.campo->testo, 100);
     default: return std::nullopt;
   }

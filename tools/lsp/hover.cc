@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/arrotonda.h"
+#include "base/griglia.h"
 #include "tools/lsp/posizioni.h"
 #include "tools/lsp/riga.h"
 
@@ -23,10 +24,10 @@ std::string stazione_compilata(const std::vector<campo_riga>& valori) {
     fine = p + z;
   } else {
     inizio = arrotonda(p - z / 2);
-    fine = arrotonda(p + z / 2 + (!std::isnan(c6) && c6 != 0 ? 50 : 0));
+    fine = arrotonda(p + z / 2 + (!std::isnan(c6) && c6 != 0 ? kMetriCella : 0));
   }
   std::string s = "zona " + intero(inizio) + " .. " + intero(fine) + " m";
-  if (t < 25) s += "; fermata alla cella " + intero(arrotonda(fine / 50 - 1)) + " (tipo 10)";
+  if (t < 25) s += "; fermata alla cella " + intero(arrotonda(celle_di_metri(fine) - 1)) + " (tipo 10)";
   else s += "; nessuna fermata (tipo da 25 in su)";
   return s;
 }
@@ -38,7 +39,7 @@ std::string valore_compilato(const voce_chiave& k, const std::vector<campo_riga>
   const std::string_view chiave = k.chiave;
   if (chiave == "segnale") s += "; cella " + intero(cella_di(p)) + ", tipo 1 (segnale)";
   if (chiave == "cartello_indicatore") s += "; cella " + intero(cella_di(p)) + ", tipo 14 (cartello indicatore)";
-  if (chiave == "abbattimento") s += "; cella " + intero(arrotonda(p / 50)) + ", tipo 12 o 13 (cambio codice)";
+  if (chiave == "abbattimento") s += "; cella " + intero(arrotonda(celle_di_metri(p))) + ", tipo 12 o 13 (cambio codice)";
   if (chiave == "rallentamento") {
     const double l = numero_di(valori, 3);
     s += "; inizio alla cella " + intero(cella_di(p)) + " (tipo 3)";
@@ -46,7 +47,7 @@ std::string valore_compilato(const voce_chiave& k, const std::vector<campo_riga>
     if (p > 1500) s += ", avviso alla cella " + intero(cella_di(p - 1200)) + " (tipo 4)";
   }
   if (chiave == "pendenza" || chiave == "velocita" || chiave == "aderenza")
-    s += "; in vigore dalla cella " + intero(arrotonda(p / 50));
+    s += "; in vigore dalla cella " + intero(arrotonda(celle_di_metri(p)));
   if (chiave == "stazione") {
     const std::string st = stazione_compilata(valori);
     if (!st.empty()) s += "; " + st;

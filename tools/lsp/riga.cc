@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "base/arrotonda.h"
+#include "base/griglia.h"
 #include "tools/lsp/posizioni.h"
 
 namespace binario::lsp {
@@ -58,7 +59,7 @@ std::string valori_campo(const campo_chiave& c) {
   return intervallo_di(c);
 }
 
-double cella_di(double metro) { return arrotonda(metro / 50 + 1); }
+double cella_di(double metro) { return arrotonda(celle_di_metri(metro) + 1); }
 
 std::string intero(double v) {
   if (v == 0) v = 0;  // no "-0"
