@@ -6,16 +6,11 @@
 namespace binario::lsp {
 
 json firma(const documenti& d, const capacita_client& c, const posizione_documento& p) {
-  const auto testo = d.testo_utf8(p.uri);
-  const auto percorso = percorso_di(p.uri);
-  if (!testo || !percorso || !tipo_di(*percorso)) return nullptr;
-  const auto righe = righe_di(*testo);
-  const int r = p.dove.riga;
-  if (r < 0 || r >= static_cast<int>(righe.size())) return nullptr;
-  const std::string& riga = righe[r];
-  const voce_chiave* k = chiave_della_riga(riga, *tipo_di(*percorso));
-  if (k == nullptr || k->campi.empty()) return nullptr;
-  const size_t byte = byte_di_colonna(riga, p.dove.carattere, c.utf8);
+  const std::optional<riga_sotto> sotto = riga_alla_posizione(d, c, p);
+  if (!sotto || sotto->chiave->campi.empty()) return nullptr;
+  const std::string& riga = sotto->testo;
+  const voce_chiave* k = sotto->chiave;
+  const size_t byte = sotto->byte;
   const auto valori = valori_di(riga, *k);
   // The value the cursor is in or about to type: after a delimiter, the next.
   size_t n = 0;

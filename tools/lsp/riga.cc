@@ -83,4 +83,19 @@ intervallo intervallo_su(const std::vector<std::string>& righe, int riga, int da
   return su_riga(r, colonna_di_byte(testo, inizio, utf8), colonna_di_byte(testo, std::max(inizio, fine), utf8));
 }
 
+std::optional<riga_sotto> riga_alla_posizione(const documenti& d, const capacita_client& c,
+                                              const posizione_documento& p) {
+  const auto testo = d.testo_utf8(p.uri);
+  const auto percorso = percorso_di(p.uri);
+  if (!testo || !percorso || !tipo_di(*percorso)) return std::nullopt;
+  const auto righe = righe_di(*testo);
+  const int r = p.dove.riga;
+  if (r < 0 || r >= static_cast<int>(righe.size())) return std::nullopt;
+  riga_sotto s{righe[static_cast<size_t>(r)], nullptr, 0};
+  s.chiave = chiave_della_riga(s.testo, *tipo_di(*percorso));
+  if (s.chiave == nullptr) return std::nullopt;
+  s.byte = byte_di_colonna(s.testo, p.dove.carattere, c.utf8);
+  return s;
+}
+
 }  // namespace binario::lsp

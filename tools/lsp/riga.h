@@ -4,12 +4,14 @@
 // reader makes of them.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "sources/campi.h"
 #include "sources/chiavi.h"
+#include "tools/lsp/documenti.h"
 #include "tools/lsp/protocollo.h"
 
 namespace binario::lsp {
@@ -53,5 +55,17 @@ inline constexpr int kNessuno = -1;
 // A range on line `riga` (from 1) between two character indexes; the whole
 // line when no column is given (kNessuno).
 intervallo intervallo_su(const std::vector<std::string>& righe, int riga, int da, int a, bool utf8);
+
+// The key line under a position of a description text, as hover and
+// signature help read it: the line (UTF-8), its key, the position's byte.
+struct riga_sotto {
+  std::string testo;
+  const voce_chiave* chiave = nullptr;
+  size_t byte = 0;
+};
+// Nothing when the document is not a description text, the line is not in
+// it or holds no key.
+std::optional<riga_sotto> riga_alla_posizione(const documenti& d, const capacita_client& c,
+                                              const posizione_documento& p);
 
 }  // namespace binario::lsp
