@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/arrotonda.h"
+#include "base/griglia.h"
 #include "sources/campi.h"
 
 namespace binario {
@@ -433,13 +434,13 @@ std::optional<int64_t> valore_memorizzato(const campo_chiave& c, int64_t scritto
     case memorizzazione::come_scritto:
       return std::nullopt;
     case memorizzazione::cella:
-      v = (arrotonda_intero(x / 50 + 1) - 1) * 50;
+      v = metro_di_cella(cella_di_metro(scritto));
       break;
     case memorizzazione::cella_prima:
-      v = (arrotonda_intero(x / 50) - 1) * 50;
+      v = (arrotonda_intero(celle_di_metri(x)) - 1) * kMetriCella;
       break;
     case memorizzazione::cella_profilo:
-      v = arrotonda_intero(x / 50) * 50;
+      v = arrotonda_intero(celle_di_metri(x)) * kMetriCella;
       break;
     case memorizzazione::passi_di_5:
       v = arrotonda_intero(x / 5) * 5;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/arrotonda.h"
+#include "base/griglia.h"
 #include "sources/chiavi.h"
 
 namespace binario {
@@ -234,8 +235,8 @@ std::optional<avviso_regola> avviso_rallentamento_senza_avviso(int64_t x, int64_
 }
 
 std::optional<avviso_regola> avviso_rallentamento_senza_fine(int64_t x, int64_t l) {
-  const int64_t s = arrotonda_intero(static_cast<double>(x) / 50 + 1);
-  const int64_t e = arrotonda_intero(static_cast<double>(x + l) / 50 + 1);
+  const int64_t s = cella_di_metro(x);
+  const int64_t e = cella_di_metro(x + l);
   if (s != e) return std::nullopt;
   return avviso_regola{"rallentamento-senza-fine",
                        "la fine del rallentamento (metro " + std::to_string(x + l) +
@@ -266,7 +267,7 @@ std::optional<avviso_regola> avviso_curva(int64_t p, int64_t d, int64_t raggiunt
 }
 
 std::optional<avviso_regola> avviso_profilo_non_da_zero(std::string_view chiave, int64_t p) {
-  if (arrotonda_intero(static_cast<double>(p) / 50) <= 0) return std::nullopt;
+  if (arrotonda_intero(celle_di_metri(static_cast<double>(p))) <= 0) return std::nullopt;
   if (chiave == "velocita")
     return avviso_regola{"profilo-non-da-zero", "il profilo delle velocità comincia al metro " + std::to_string(p) +
                                                     ": fin lì il treno ha 0 km/h"};
@@ -295,8 +296,8 @@ std::optional<avviso_regola> avviso_abbattimento_senza_codice(int64_t valore) {
 }
 
 std::optional<avviso_regola> avviso_montagna_rovesciata(int64_t inizio, int64_t fine) {
-  const int64_t prima = arrotonda_intero(static_cast<double>(inizio) / 50);
-  const int64_t ultima = arrotonda_intero(static_cast<double>(fine) / 50 - 1);
+  const int64_t prima = arrotonda_intero(celle_di_metri(static_cast<double>(inizio)));
+  const int64_t ultima = arrotonda_intero(celle_di_metri(static_cast<double>(fine)) - 1);
   if (prima <= ultima) return std::nullopt;
   return avviso_regola{"montagna-rovesciata", "il tratto di montagna dal metro " + std::to_string(inizio) +
                                                   " al metro " + std::to_string(fine) +

@@ -121,8 +121,12 @@ std::optional<std::string> suggerimento_per(const errore_registrato& e) {
     return t.substr(0, fine);
   }
   switch (e.codice) {
-    case 2: case 3: case 4: case 8: return multiplo_vicino(e.campo->testo, kMetriCella);
-    case 9: return multiplo_vicino(e.campo->testo, 100);
+    case codice::progressiva_non_multipla:
+    case codice::ripetizione_inizio_non_multiplo:
+    case codice::ripetizione_fine_non_multipla:
+    case codice::stazione_non_multipla:
+      return multiplo_vicino(e.campo->testo, kMetriCella);
+    case codice::zona_non_multipla: return multiplo_vicino(e.campo->testo, 100);
     default: return std::nullopt;
   }
 }

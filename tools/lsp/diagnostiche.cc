@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "base/testo.h"
+#include "compile/codici.h"
 #include "tools/diagnostica/messaggi.h"
 #include "tools/lsp/posizioni.h"
 #include "tools/lsp/riga.h"
@@ -17,12 +18,12 @@ namespace {
 esito_compilazione servizio_mancante(const coppia& c) {
   esito_compilazione e;
   diagnostica d;
-  d.codice = 25;
+  d.codice = codice::valore_illeggibile;
   d.id = "servizio-mancante";
   d.file = c.percorso_servizio;
   d.messaggio = std::string(kMessaggioServizioMancante);
   e.errori.push_back(d);
-  e.codice_errore = 25;
+  e.codice_errore = codice::valore_illeggibile;
   return e;
 }
 
