@@ -138,7 +138,7 @@ std::vector<diagnostiche_testo> diagnostiche_di(const documenti& d, const capaci
   testo_coppia t[2];
   t[0].percorso = cp->percorso_linea;
   t[1].percorso = cp->percorso_servizio;
-  std::optional<std::string> rifiuto;
+  Status rifiuto;
   for (testo_coppia& x : t) {
     x.uri = uri_aperti.count(x.percorso) ? uri_aperti[x.percorso] : uri_di(x.percorso);
     if (const std::string* aperto = d.aperto(x.uri)) {
@@ -147,13 +147,13 @@ std::vector<diagnostiche_testo> diagnostiche_di(const documenti& d, const capaci
       continue;
     }
     lettura_disco letto = leggi_dal_disco(x.percorso);
-    if (letto.rifiuto) rifiuto = letto.rifiuto;
+    if (!letto.rifiuto.is_ok()) rifiuto = letto.rifiuto;
     if ((x.byte = std::move(letto.byte))) x.righe = righe_di(utf8_da_cp1252(*x.byte));
   }
   esito_compilazione esito;
   // A text the compile would refuse to read stops it before it starts, as
   // `binario compile` stops.
-  if (rifiuto) esito.guasto = causa_guasto::rifiuto(*rifiuto);
+  if (!rifiuto.is_ok()) esito.guasto = causa_guasto::di_file(rifiuto);
   else if (cp->treno.empty()) esito = servizio_mancante(*cp);
   else esito = compila(cp->cartella, cp->linea, cp->treno, t[0].byte, t[1].byte);
   testo_coppia& attivo = t[0].percorso == *percorso ? t[0] : t[1];

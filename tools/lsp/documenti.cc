@@ -116,8 +116,8 @@ lettura_disco leggi_dal_disco(const std::string& percorso) {
   if (!disco.exists(percorso)) return {};
   std::string testo;
   const Status st = disco.read_file_limited(percorso, kMassimoTestoDescrizione, &testo);
-  if (!st.is_ok()) return {std::nullopt, st.to_string()};
-  return {std::move(testo), std::nullopt};
+  if (!st.is_ok()) return {std::nullopt, st};
+  return {std::move(testo), Status::ok()};
 }
 
 bool documenti::cambia(const std::string& uri, std::string testo) {

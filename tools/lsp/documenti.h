@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/status.h"
 #include "sources/chiavi.h"
 #include "tools/lsp/protocollo.h"
 
@@ -35,7 +36,7 @@ std::optional<coppia> coppia_di(const std::string& percorso, const std::vector<s
 // too large, unreadable), never waiting on it.
 struct lettura_disco {
   std::optional<std::string> byte;
-  std::optional<std::string> rifiuto;
+  Status rifiuto;  // ok unless the read was refused
 };
 lettura_disco leggi_dal_disco(const std::string& percorso);
 

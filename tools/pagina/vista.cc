@@ -3,9 +3,10 @@
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/codifica.h"
@@ -78,37 +79,34 @@ void leggi_tracciato(std::string_view dati, tabelle& tab) {
   tab.y.assign(valori.begin() + static_cast<std::ptrdiff_t>(meta), valori.begin() + static_cast<std::ptrdiff_t>(meta + n));
 }
 
-std::string leggi(FileSystem& disco, const std::string& percorso) {
-  if (!disco.exists(percorso)) throw std::runtime_error(percorso + ": il file non esiste");
+// Reads one file and decodes it with `f`; the decoders stop at the first
+// byte that makes no sense by throwing, which ends here.
+template <typename F>
+std::optional<guasto_binari> leggi(FileSystem& disco, const std::string& percorso, F&& f) {
+  if (!disco.exists(percorso)) return guasto_binari::mancante(percorso);
   std::string dati;
   Status s = disco.read_file(percorso, &dati);
-  if (!s.is_ok()) throw std::runtime_error(percorso + ": " + s.to_string());
-  return dati;
+  if (!s.is_ok()) return guasto_binari::di_file(percorso, std::move(s));
+  try {
+    f(dati);
+  } catch (const errore_decodifica& e) {
+    return guasto_binari::di_byte(percorso, e.offset(), e.what());
+  }
+  return std::nullopt;
 }
 
 // Decodes the files of `richiesta` from `disco`. Without a plan file the
 // page has no map; the header and grid are required.
-tabelle leggi_tabelle(FileSystem& disco, const richiesta_compilazione& r) {
-  tabelle tab;
-  const std::string pv = percorso_in(r.cartella, nome_file_voci(r.linea, r.treno));
-  const std::string pg = percorso_in(r.cartella, nome_file_griglia(r.linea, r.treno));
+std::optional<guasto_binari> leggi_tabelle(FileSystem& disco, const richiesta_compilazione& r, tabelle& tab) {
   const std::string pt = percorso_in(r.cartella, nome_file_tracciato(r.linea));
-  auto decodifica = [](const std::string& percorso, auto&& f) {
-    try {
-      f();
-    } catch (const errore_decodifica& e) {
-      throw std::runtime_error(percorso + ": byte " + std::to_string(e.offset()) + ": " + e.what());
-    }
-  };
-  const std::string dv = leggi(disco, pv);
-  decodifica(pv, [&] { tab.voci = decodifica_voci(dv); });
-  const std::string dg = leggi(disco, pg);
-  decodifica(pg, [&] { tab.celle = decodifica_griglia(dg); });
-  if (r.tracciato && disco.exists(pt)) {
-    const std::string dt = leggi(disco, pt);
-    decodifica(pt, [&] { leggi_tracciato(dt, tab); });
-  }
-  return tab;
+  if (auto g = leggi(disco, percorso_in(r.cartella, nome_file_voci(r.linea, r.treno)),
+                     [&](const std::string& d) { tab.voci = decodifica_voci(d); }))
+    return g;
+  if (auto g = leggi(disco, percorso_in(r.cartella, nome_file_griglia(r.linea, r.treno)),
+                     [&](const std::string& d) { tab.celle = decodifica_griglia(d); }))
+    return g;
+  if (r.tracciato && disco.exists(pt)) return leggi(disco, pt, [&](const std::string& d) { leggi_tracciato(d, tab); });
+  return std::nullopt;
 }
 
 class costruttore {
@@ -319,7 +317,13 @@ int64_t metro_letto(const json& progressive, int32_t metro) {
   return r ? (*r)["chilometro"].get<int64_t>() + (metro - (*r)["metro"].get<int32_t>()) : metro;
 }
 
-json modello_da_testi(FileSystem& disco, const richiesta_compilazione& richiesta) {
+std::string guasto_binari::testo() const {
+  if (byte_) return percorso_ + ": byte " + std::to_string(*byte_) + ": " + motivo_;
+  if (!stato_.is_ok()) return percorso_ + ": " + stato_.to_string();
+  return percorso_ + ": il file non esiste";
+}
+
+json modello_da_testi(FileSystem& disco, const richiesta_compilazione& richiesta, esito_compilazione* esito_dato) {
   // The compile runs wholly in memory: the texts are copied in and the binary
   // files it writes stay there, to be read back like any compiled scenario.
   MemFileSystem memoria;
@@ -336,18 +340,28 @@ json modello_da_testi(FileSystem& disco, const richiesta_compilazione& richiesta
   if (!esito.guasto) esito = compila(memoria, richiesta);
 
   json m;
-  if (!esito.guasto && !esito.file_scritti.empty()) m = costruttore(leggi_tabelle(memoria, richiesta)).modello();
-  else m = {{"versione", 1}, {"linea", richiesta.linea}, {"treno", richiesta.treno}};
+  if (!esito.guasto && !esito.file_scritti.empty()) {
+    tabelle tab;
+    // The compile has just written these files itself: one that does not
+    // read back is a fault of the program, not of the texts.
+    if (auto g = leggi_tabelle(memoria, richiesta, tab)) throw guasto_imprevisto(g->testo());
+    m = costruttore(tab).modello();
+  } else {
+    m = {{"versione", 1}, {"linea", richiesta.linea}, {"treno", richiesta.treno}};
+  }
   m["origine"] = "testi";
   m["diagnostica"] = json_compilazione(esito);
+  if (esito_dato) *esito_dato = std::move(esito);
   return m;
 }
 
-json modello_da_binari(FileSystem& disco, const richiesta_compilazione& richiesta) {
-  json m = costruttore(leggi_tabelle(disco, richiesta)).modello();
+modello_binari modello_da_binari(FileSystem& disco, const richiesta_compilazione& richiesta) {
+  tabelle tab;
+  if (auto g = leggi_tabelle(disco, richiesta, tab)) return {nullptr, std::move(g)};
+  json m = costruttore(tab).modello();
   m["origine"] = "binari";
   m["diagnostica"] = nullptr;
-  return m;
+  return {std::move(m), std::nullopt};
 }
 
 }  // namespace binario

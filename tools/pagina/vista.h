@@ -10,12 +10,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
 #include "base/filesystem.h"
 #include "base/griglia.h"
+#include "base/status.h"
 #include "tools/diagnostica/compila.h"
 
 namespace binario {
@@ -31,14 +34,50 @@ namespace binario {
 int64_t metro_letto(const nlohmann::ordered_json& progressive, int32_t metro);
 
 // Compiles the texts of `richiesta` in memory (no file is written) and
-// returns the model of the page, with the diagnostics of that compile.
-nlohmann::ordered_json modello_da_testi(FileSystem& disco, const richiesta_compilazione& richiesta);
+// returns the model of the page, with the diagnostics of that compile; its
+// outcome also in `esito` when given, for callers that act on it.
+nlohmann::ordered_json modello_da_testi(FileSystem& disco, const richiesta_compilazione& richiesta,
+                                        esito_compilazione* esito = nullptr);
 
-// The model from the three binary files alone (header, grid, plan). Throws
-// std::runtime_error with a message naming the file when one is missing or
-// malformed; a missing plan file alone (a line compiled with --no-plan, or
-// `richiesta.tracciato` false) gives a model without a map instead.
-nlohmann::ordered_json modello_da_binari(FileSystem& disco, const richiesta_compilazione& richiesta);
+// Why the binary files could not be read: the file at fault, and either
+// that it does not exist, the failed read, or the byte where its contents
+// stop making sense and what is wrong there.
+class guasto_binari {
+ public:
+  static guasto_binari mancante(std::string percorso) { return guasto_binari(std::move(percorso), Status::ok(), std::nullopt, {}); }
+  static guasto_binari di_file(std::string percorso, Status stato) {
+    return guasto_binari(std::move(percorso), std::move(stato), std::nullopt, {});
+  }
+  static guasto_binari di_byte(std::string percorso, size_t byte, std::string motivo) {
+    return guasto_binari(std::move(percorso), Status::ok(), byte, std::move(motivo));
+  }
+
+  const std::string& percorso() const { return percorso_; }
+  // The failed read; ok when the file was read, or is missing.
+  const Status& stato() const { return stato_; }
+  std::optional<size_t> byte() const { return byte_; }
+  // As the user reads it: "DIR/NAME.dat: byte 15: ...".
+  std::string testo() const;
+
+ private:
+  guasto_binari(std::string percorso, Status stato, std::optional<size_t> byte, std::string motivo)
+      : percorso_(std::move(percorso)), stato_(std::move(stato)), byte_(byte), motivo_(std::move(motivo)) {}
+  std::string percorso_;
+  Status stato_;
+  std::optional<size_t> byte_;
+  std::string motivo_;
+};
+
+struct modello_binari {
+  nlohmann::ordered_json modello;       // null when `guasto` is set
+  std::optional<guasto_binari> guasto;
+};
+
+// The model from the three binary files alone (header, grid, plan), or why a
+// file was missing or malformed; a missing plan file alone (a line compiled
+// with --no-plan, or `richiesta.tracciato` false) gives a model without a
+// map instead.
+modello_binari modello_da_binari(FileSystem& disco, const richiesta_compilazione& richiesta);
 
 // The whole page. With `dal_vivo` the page listens on /eventi for
 // `compilato` events and redraws from /vista.json.

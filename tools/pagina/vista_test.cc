@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <stdexcept>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -166,7 +166,7 @@ TEST_F(ModelloIncorporato, DaiBinariLoStessoModello) {
   const esito_compilazione e = compila(fs, r);
   ASSERT_EQ(e.file_scritti.size(), 3u);
   json testi = modello_da_testi(fs, r);
-  json binari = modello_da_binari(fs, r);
+  json binari = modello_da_binari(fs, r).modello;
   EXPECT_EQ(binari["origine"], "binari");
   EXPECT_TRUE(binari["diagnostica"].is_null());
   for (json* j : {&testi, &binari}) {
@@ -177,38 +177,45 @@ TEST_F(ModelloIncorporato, DaiBinariLoStessoModello) {
 }
 
 TEST_F(ModelloIncorporato, BinariMancantiOGuastiNominatiConIlFile) {
-  EXPECT_THROW(
-      {
-        try {
-          modello_da_binari(fs, r);
-        } catch (const std::runtime_error& e) {
-          EXPECT_NE(std::string(e.what()).find("d/Valmera-Lusa_019.sim"), std::string::npos) << e.what();
-          throw;
-        }
-      },
-      std::runtime_error);
-  compila(fs, r);
-  fs.files()["d/Valmera-Lusa_019.dat"].resize(20);
-  try {
-    modello_da_binari(fs, r);
-    ADD_FAILURE() << "a truncated grid was read";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("d/Valmera-Lusa_019.dat: byte 15"), std::string::npos) << e.what();
+  struct caso {
+    const char* nome;
+    const char* file;       // cut to `byte` bytes, or removed when `byte` is -1
+    long byte;
+    const char* percorso;   // the file the failure names
+    std::optional<size_t> dove;
+    const char* testo;
+  };
+  for (const caso& c : {
+           caso{"senza intestazione", "d/Valmera-Lusa_019.sim", -1, "d/Valmera-Lusa_019.sim", std::nullopt,
+                "d/Valmera-Lusa_019.sim: il file non esiste"},
+           caso{"griglia troncata", "d/Valmera-Lusa_019.dat", 20, "d/Valmera-Lusa_019.dat", 15,
+                "d/Valmera-Lusa_019.dat: byte 15: cella 1: record incompleto: servono 15 byte, ne restano 5"},
+           caso{"tracciato troncato", "d/Valmera-Lusa_linea.dat", 30, "d/Valmera-Lusa_linea.dat", 28,
+                "d/Valmera-Lusa_linea.dat: byte 28: elemento reale troncato"},
+       }) {
+    SCOPED_TRACE(c.nome);
+    compila(fs, r);
+    if (c.byte < 0) fs.files().erase(c.file);
+    else fs.files()[c.file].resize(static_cast<size_t>(c.byte));
+    const modello_binari letto = modello_da_binari(fs, r);
+    ASSERT_TRUE(letto.guasto);
+    EXPECT_TRUE(letto.modello.is_null());
+    EXPECT_EQ(letto.guasto->percorso(), c.percorso);
+    EXPECT_EQ(letto.guasto->byte(), c.dove);
+    EXPECT_TRUE(letto.guasto->stato().is_ok());
+    EXPECT_EQ(letto.guasto->testo(), c.testo);
   }
+  // A read that fails keeps the file layer's own status.
   compila(fs, r);
-  fs.files()["d/Valmera-Lusa_linea.dat"].resize(30);
-  try {
-    modello_da_binari(fs, r);
-    ADD_FAILURE() << "a truncated plan was read";
-  } catch (const std::runtime_error& e) {
-    EXPECT_NE(std::string(e.what()).find("d/Valmera-Lusa_linea.dat: byte 28"), std::string::npos) << e.what();
-  }
+  EXPECT_EQ(guasto_binari::di_file("d/x.sim", Status::io(kErroreAccesso, "Errore di accesso al percorso/file", "d/x.sim")).testo(),
+            "d/x.sim: Errore 75: Errore di accesso al percorso/file (d/x.sim)");
   // Without the plan file the page has no map, and still the rest.
   fs.files().erase("d/Valmera-Lusa_linea.dat");
   compila(fs, {"d", "Valmera-Lusa", "019", false});
-  const json m = modello_da_binari(fs, r);
-  EXPECT_TRUE(m["tracciato"].is_null());
-  EXPECT_EQ(m["stazioni"].size(), 13u);
+  const modello_binari letto = modello_da_binari(fs, r);
+  ASSERT_FALSE(letto.guasto);
+  EXPECT_TRUE(letto.modello["tracciato"].is_null());
+  EXPECT_EQ(letto.modello["stazioni"].size(), 13u);
 }
 
 TEST_F(ModelloIncorporato, DiagnosticheDiUnaCopiaGuasta) {

@@ -86,16 +86,18 @@ class dump_cmd final : public comando {
     r.linea = nome.substr(0, trattino);
     r.treno = nome.substr(trattino + 1, punto - trattino - 1);
     r.tracciato = false;
-    nlohmann::ordered_json modello;
+    modello_binari letto;
     try {
-      modello = modello_da_binari(file_system_posix(), r);
+      letto = modello_da_binari(file_system_posix(), r);
     } catch (const std::runtime_error& e) {
+      // Only what no check foresees ends up here.
       return uso(f.err, e.what());
     }
+    if (letto.guasto) return uso(f.err, letto.guasto->testo());
     if (json_)
-      f.out << modello.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+      f.out << letto.modello.dump(1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     else
-      scrivi_riepilogo(modello, f.out);
+      scrivi_riepilogo(letto.modello, f.out);
     return kUscitaOk;
   }
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 
@@ -58,9 +59,17 @@ int vista_cmd::esegui(const flussi& f) {
   FileSystem& disco = file_system_posix();
   const richiesta_compilazione r{o.cartella, o.linea, o.treno, true};
   nlohmann::ordered_json modello;
+  esito_compilazione esito;
   try {
-    modello = o.binari ? modello_da_binari(disco, r) : modello_da_testi(disco, r);
+    if (o.binari) {
+      modello_binari letto = modello_da_binari(disco, r);
+      if (letto.guasto) return uso(err, letto.guasto->testo());
+      modello = std::move(letto.modello);
+    } else {
+      modello = modello_da_testi(disco, r, &esito);
+    }
   } catch (const std::exception& e) {
+    // Only what no check foresees ends up here.
     return uso(err, e.what());
   }
   const std::string pagina = pagina_vista(modello, false);
@@ -70,12 +79,9 @@ int vista_cmd::esegui(const flussi& f) {
   out << percorso << '\n';
   // The page is written even when the compile found errors: it is where they
   // are shown. The status still says so, as `compile` does.
-  const auto& d = modello["diagnostica"];
-  if (d.is_object()) {
-    if (!d["failure"].is_null()) return kUscitaUso;
-    if (!d["fatal"].is_null()) return kUscitaControlliFinali;
-    if (!d["errors"].empty()) return kUscitaErroriCompilazione;
-  }
+  if (esito.guasto) return kUscitaUso;
+  if (esito.fatale) return kUscitaControlliFinali;
+  if (!esito.errori.empty()) return kUscitaErroriCompilazione;
   return kUscitaOk;
 }
 

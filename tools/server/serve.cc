@@ -86,11 +86,8 @@ std::string ora_locale() {
 
 // A drawing worth keeping: compiled without error, and a line at all (an
 // emptied text compiles without error into a line of 0 m).
-bool disegno_buono(const nlohmann::ordered_json& modello) {
-  const auto& d = modello.contains("diagnostica") ? modello["diagnostica"] : nlohmann::ordered_json();
-  const bool senza_errori = d.is_object() && d.value("errors", nlohmann::ordered_json::array()).empty() &&
-                            d.value("fatal", nlohmann::ordered_json()).is_null() &&
-                            d.value("failure", nlohmann::ordered_json()).is_null();
+bool disegno_buono(const esito_compilazione& esito, const nlohmann::ordered_json& modello) {
+  const bool senza_errori = !esito.guasto && !esito.fatale && esito.errori.empty();
   return senza_errori && modello.value("lunghezza", 0) > 0 && !modello.value("stazioni", nlohmann::ordered_json::array()).empty();
 }
 
@@ -99,16 +96,15 @@ bool disegno_buono(const nlohmann::ordered_json& modello) {
 // drawing that the current texts no longer reach; with no good drawing, the
 // farthest thing they reach. Null when the reading did not stop and the
 // texts describe a line.
-nlohmann::ordered_json arresto_del_testo(const nlohmann::ordered_json& corrente, const nlohmann::ordered_json& buono) {
+nlohmann::ordered_json arresto_del_testo(const esito_compilazione& esito, const nlohmann::ordered_json& corrente,
+                                         const nlohmann::ordered_json& buono) {
   using json = nlohmann::ordered_json;
-  const json& d = corrente.contains("diagnostica") ? corrente["diagnostica"] : json();
-  const json* fermo = nullptr;
-  if (d.is_object() && d.contains("errors"))
-    for (const json& e : d["errors"])
-      if (e.value("stopped_reading", false)) {
-        fermo = &e;
-        break;
-      }
+  const diagnostica* fermo = nullptr;
+  for (const diagnostica& e : esito.errori)
+    if (e.interrompe) {
+      fermo = &e;
+      break;
+    }
   const bool vuoto = corrente.value("stazioni", json::array()).empty();
   if (!fermo && !vuoto) return nullptr;
   auto metri = [](const json& m, const char* chiave) {
@@ -120,7 +116,7 @@ nlohmann::ordered_json arresto_del_testo(const nlohmann::ordered_json& corrente,
   };
   constexpr const char* kChiavi[] = {"stazioni", "segnali", "rallentamenti", "cartelli", "indicatori", "progressive"};
   std::optional<int64_t> metro;
-  if (fermo && (*fermo)["position"].is_number_integer()) metro = (*fermo)["position"].get<int64_t>();
+  if (fermo && fermo->posizione) metro = *fermo->posizione;
   if (!metro && buono.is_object()) {
     for (const char* chiave : kChiavi) {
       const std::vector<int64_t> prima = metri(buono, chiave), ora = metri(corrente, chiave);
@@ -138,9 +134,9 @@ nlohmann::ordered_json arresto_del_testo(const nlohmann::ordered_json& corrente,
   }
   json a = {{"metro", std::max<int64_t>(*metro, 0)}};
   if (fermo) {
-    a["nota"] = (*fermo)["message"];
-    a["file"] = (*fermo)["file"];
-    a["riga"] = (*fermo)["line"];
+    a["nota"] = fermo->messaggio;
+    a["file"] = fermo->file.empty() ? json() : json(fermo->file);
+    a["riga"] = fermo->riga > 0 ? json(fermo->riga) : json();
   } else {
     a["nota"] = "i testi non descrivono nessuna stazione (un testo è vuoto?)";
     a["file"] = nullptr;
@@ -485,12 +481,13 @@ void servizio::stato::ricompila() {
   if (esito.guasto && !std::filesystem::is_directory(std::u8string(cartella.begin(), cartella.end()), ec))
     esito.guasto = causa_guasto::rifiuto("la cartella " + cartella + " non c'è: la ricompilo appena torna");
   nlohmann::ordered_json corrente;
+  esito_compilazione esito_disegno;
   try {
-    corrente = modello_da_testi(disco, opzioni.richiesta);
+    corrente = modello_da_testi(disco, opzioni.richiesta, &esito_disegno);
   } catch (const std::exception& e) {
     corrente = {{"guasto", e.what()}};
   }
-  const bool buono = stato_uscita(esito) == 0 && disegno_buono(corrente);
+  const bool buono = stato_uscita(esito) == 0 && disegno_buono(esito_disegno, corrente);
   if (buono && !opzioni.scrivi_sempre) esito = compila(disco, opzioni.richiesta);
   const std::string alle = ora_locale();
   const nlohmann::ordered_json j = json_compilazione(esito);
@@ -515,7 +512,7 @@ void servizio::stato::ricompila() {
     servito["dal_vivo"] = {{"disegno", tenuto ? "ultimo_buono" : "corrente"},
                            {"disegno_alle", tenuto ? ultimo_buono_alle : alle},
                            {"compilato_alle", alle},
-                           {"arresto", buono ? nlohmann::ordered_json() : arresto_del_testo(corrente, ultimo_buono)},
+                           {"arresto", buono ? nlohmann::ordered_json() : arresto_del_testo(esito_disegno, corrente, ultimo_buono)},
                            {"file_binari", {{"correnti", file_correnti},
                                             {"scrivi_sempre", opzioni.scrivi_sempre},
                                             {"nomi", file_scritti},
