@@ -255,12 +255,7 @@ class lettura_linea {
   esito chiavi_generale() {
     const std::string campo = f_.riga_corrente;
     const int riga = campi_.riga_campo();
-    bool trovata = false;
-    auto prova = [&](std::string_view a, std::string_view b, confronto modo) {
-      const bool si = contiene(campo, a, modo) && contiene(campo, b, modo);
-      trovata = trovata || si;
-      return si;
-    };
+    prova_chiave prova(campo);
     if (prova("lunghezza", "percorso", kQualsiasi) && lunghezza_percorso() == esito::uscita) return esito::uscita;
     if (prova("progressiva", "tre", kEsatto)) progressiva(f_.voci[slot_voce::progressiva_tre]);
     if (prova("progressiva", "due", kEsatto)) progressiva(f_.voci[slot_voce::progressiva_due]);
@@ -269,12 +264,12 @@ class lettura_linea {
     if (prova("sfondo", "due", kEsatto)) f_.voci[slot_voce::linea].posizione = campi_.leggi_long();
     if (prova("sfondo", "tre", kEsatto)) f_.voci[slot_voce::linea].fine_zona = campi_.leggi_long();
     if (prova("ripetizione", "segnali", kEsatto) && ripetizione_segnali(campo) == esito::uscita) return esito::uscita;
-    if (trovata) {
+    if (prova.trovata()) {
       avvisa_forma_chiave(f_, campi_, campo);
       avvisa_arrotondati(f_, campi_);
     }
     // The header that closes the part is not a stray line.
-    if (!trovata && (!fine_generale(campo) || e_intestazione(campo))) avvisa_se_sconosciuta(f_, campi_, campo, riga);
+    if (!prova.trovata() && (!fine_generale(campo) || e_intestazione(campo))) avvisa_se_sconosciuta(f_, campi_, campo, riga);
     return esito::avanti;
   }
 
@@ -361,12 +356,7 @@ class lettura_linea {
   esito chiavi_sezioni() {
     const std::string campo = f_.riga_corrente;
     const int riga = campi_.riga_campo();
-    bool trovata = false;
-    auto prova = [&](std::string_view a, std::string_view b) {
-      const bool si = contiene(campo, a, kQualsiasi) && contiene(campo, b, kQualsiasi);
-      trovata = trovata || si;
-      return si;
-    };
+    prova_chiave prova(campo);
     esito e = esito::avanti;
     if (prova("pendenza", "") && (e = pendenza()) != esito::avanti) return e;
     if (prova("curva", "")) {
@@ -381,11 +371,11 @@ class lettura_linea {
     if (prova("montagna", "") && (e = montagna()) != esito::avanti) return e;
     if (prova("indicatori_v", "") && (e = indicatori_v_max()) != esito::avanti) return e;
     if (prova("cartello", "indicat") && (e = cartello()) != esito::avanti) return e;
-    if (trovata && riga != riga_curva_ignorata_) {
+    if (prova.trovata() && riga != riga_curva_ignorata_) {
       avvisa_forma_chiave(f_, campi_, campo);
       avvisa_arrotondati(f_, campi_);
     }
-    if (!trovata && riga != riga_curva_ignorata_) avvisa_se_sconosciuta(f_, campi_, campo, riga);
+    if (!prova.trovata() && riga != riga_curva_ignorata_) avvisa_se_sconosciuta(f_, campi_, campo, riga);
     return esito::avanti;
   }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/stato.h"
@@ -31,6 +32,25 @@ enum class esito {
 
 inline constexpr confronto kQualsiasi = confronto::qualsiasi_maiuscola;
 inline constexpr confronto kEsatto = confronto::esatto;
+
+// The key test of one line as the reader makes it: a key is one or two words
+// that the line's first field must both contain, case aside unless `modo`
+// asks for it exact. Every key is tried in turn, so it remembers whether any
+// matched: the warnings of a line depend on it.
+class prova_chiave {
+ public:
+  explicit prova_chiave(std::string_view campo) : campo_(campo) {}
+  bool operator()(std::string_view a, std::string_view b, confronto modo = kQualsiasi) {
+    const bool si = contiene(campo_, a, modo) && contiene(campo_, b, modo);
+    trovata_ = trovata_ || si;
+    return si;
+  }
+  bool trovata() const { return trovata_; }
+
+ private:
+  std::string_view campo_;
+  bool trovata_ = false;
+};
 
 // The whole file, for field-by-field reading; a failed read throws
 // guasto_imprevisto.

@@ -63,12 +63,7 @@ class lettura_servizio {
   esito chiavi() {
     const std::string campo = f_.riga_corrente;
     const int riga = campi_.riga_campo();
-    bool trovata = false;
-    auto prova = [&](std::string_view a, std::string_view b) {
-      const bool si = contiene(campo, a, kQualsiasi) && contiene(campo, b, kQualsiasi);
-      trovata = trovata || si;
-      return si;
-    };
+    prova_chiave prova(campo);
     esito e = esito::avanti;
     if (prova("frenata", "massa")) f_.voci[slot_voce::convoglio].inizio_zona = campi_.leggi_long();
     if (prova("vetture", "")) f_.voci[slot_voce::convoglio].posizione = campi_.leggi_long();
@@ -84,8 +79,8 @@ class lettura_servizio {
     if (prova("rallentamento", "") && (e = rallentamento()) != esito::avanti) return e;
     if (prova("abbattimento", "") && (e = abbattimento()) != esito::avanti) return e;
     if (prova("stazione", "") && (e = stazione()) != esito::avanti) return e;
-    if (!trovata) avvisa_se_sconosciuta(f_, campi_, campo, riga);
-    if (trovata) {
+    if (!prova.trovata()) avvisa_se_sconosciuta(f_, campi_, campo, riga);
+    if (prova.trovata()) {
       avvisa_forma_chiave(f_, campi_, campo);
       avvisa_arrotondati(f_, campi_);
     }
