@@ -26,10 +26,7 @@ json firma(const documenti& d, const capacita_client& c, const posizione_documen
     const int da = colonna_di_byte(etichetta, etichetta.size(), false);
     etichetta += nome;
     const int a = colonna_di_byte(etichetta, etichetta.size(), false);
-    std::string spiega = std::string(f.tipo);
-    if (!unita_campo(f).empty()) spiega = unita_campo(f) + ", " + spiega;
-    if (!valori_campo(f).empty()) spiega += ", " + valori_campo(f);
-    parametri.push_back({{"label", {da, a}}, {"documentation", spiega}});
+    parametri.push_back({{"label", {da, a}}, {"documentation", spiega_campo(f)}});
   }
   const int attivo = static_cast<int>(std::min(n, k->campi.size()) - 1);
   return {{"signatures", json::array({{{"label", etichetta}, {"documentation", std::string(k->descrizione)}, {"parameters", parametri}}})},

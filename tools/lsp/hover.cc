@@ -58,21 +58,12 @@ std::string valore_compilato(const voce_chiave& k, const std::vector<campo_riga>
 }  // namespace
 
 std::string tabella_campi(const voce_chiave& k, bool markdown) {
-  if (!markdown) {
-    std::string t = std::string(k.chiave) + " (" + std::string(k.sezione) + "): " + std::string(k.descrizione) + "\n";
-    for (size_t i = 0; i < k.campi.size(); ++i) {
-      const campo_chiave& c = k.campi[i];
-      t += "\n" + std::to_string(i + 1) + ". " + nome_campo(c) + (unita_campo(c).empty() ? "" : " (" + unita_campo(c) + ")") +
-           ": " + std::string(c.tipo) + (valori_campo(c).empty() ? "" : ", " + valori_campo(c));
-    }
-    return t;
-  }
-  std::string md = "**" + std::string(k.chiave) + "** (" + std::string(k.sezione) + "): " + std::string(k.descrizione) + "\n\n";
-  md += "| # | campo | unità | valori |\n|---|---|---|---|\n";
-  for (size_t i = 0; i < k.campi.size(); ++i)
-    md += "| " + std::to_string(i + 1) + " | " + nome_campo(k.campi[i]) + " | " + unita_campo(k.campi[i]) + " | " +
-          std::string(k.campi[i].tipo) + (valori_campo(k.campi[i]).empty() ? "" : " " + valori_campo(k.campi[i])) + " |\n";
-  return md;
+  // A list, not a table: the Markdown of several editors' hovers shows a
+  // table's pipes as they are.
+  const std::string forte = markdown ? "**" : "";
+  std::string t = forte + std::string(k.chiave) + forte + " (" + std::string(k.sezione) + "): " + std::string(k.descrizione) + "\n";
+  for (size_t i = 0; i < k.campi.size(); ++i) t += "\n" + std::to_string(i + 1) + ". " + spiega_campo(k.campi[i]);
+  return t;
 }
 
 json hover(const documenti& d, const capacita_client& c, const posizione_documento& p) {
@@ -91,9 +82,15 @@ json hover(const documenti& d, const capacita_client& c, const posizione_documen
   if (n == 0) {
     md = tabella_campi(*k, markdown);
   } else {
-    md = n <= k->campi.size() ? forte + nome_campo(k->campi[n - 1]) + forte : "campo in più";
-    if (n <= k->campi.size() && !unita_campo(k->campi[n - 1]).empty()) md += " (" + unita_campo(k->campi[n - 1]) + ")";
+    const campo_chiave* f = campo_di(*k, static_cast<int>(n));
+    md = f != nullptr ? forte + nome_per_autore(*f) + forte : "campo in più";
+    if (f != nullptr && !unita_campo(*f).empty()) md += " (" + unita_campo(*f) + ")";
     md += " = " + codice + senza_spazi(valori[n].testo) + codice + " in una riga " + forte + std::string(k->chiave) + forte;
+    if (f != nullptr) {
+      md += "\n\n" + std::string(f->significato);
+      if (const std::string v = valori_campo(*f); !v.empty()) md += "; valori " + v;
+      if (const auto memo = memorizzato_di(*k, valori, n)) md += "\n\nmemorizzato come " + std::to_string(*memo);
+    }
     const std::string compilato = valore_compilato(*k, valori);
     if (!compilato.empty()) md += "\n\n" + compilato;
   }

@@ -208,10 +208,11 @@ TEST_F(ServerLsp, HoverSullaChiaveESulValore) {
     int riga, carattere;
     std::vector<std::string> attesi;
   } casi[] = {
-      {13, 3, {"**segnale**", "| 1 | posizione | m |", "| 11 | tempo | s |"}},
-      {13, 12, {"**posizione** (m) = `550`", "cella 12", "tipo 1"}},
+      {13, 3, {"**segnale**", "\n1. posizione del segnale (posizione), m: il metro del segnale; valori da 0 a 1000000\n",
+                "\n11. tempo del segnale (tempo), s: vale solo con sx = 2"}},
+      {13, 12, {"**posizione del segnale (posizione)** (m) = `550`", "cella 12", "tipo 1"}},
       {8, 12, {"km 0.000", "zona -300 .. 300 m", "fermata alla cella 5"}},
-      {11, 24, {"**velocità** (km/h) = `30`", "inizio alla cella 51", "fine alla cella 55"}},
+      {11, 24, {"**velocità del rallentamento (velocità)** (km/h) = `30`", "inizio alla cella 51", "fine alla cella 55"}},
   };
   for (const caso& c : casi) {
     const json r = richiedi("textDocument/hover", in_posizione(uri_servizio_, c.riga, c.carattere))["result"];
@@ -295,8 +296,9 @@ TEST_F(ServerLsp, LeCapacitaDelClientDecidonoSnippetEMarkdown) {
     const json h = chiedi("textDocument/hover", in_posizione(uri_servizio_, 13, 3))["contents"];
     EXPECT_EQ(h["kind"], c.tipo_hover) << c.nome;
     const std::string valore = h["value"];
-    // Plain text has no table pipes nor stars; no field shows a 32-bit limit.
-    EXPECT_EQ(valore.find('|') == std::string::npos, c.tipo_hover == "plaintext") << valore;
+    // No table pipes, which few editors' hovers draw; stars only in Markdown;
+    // no field shows a 32-bit limit.
+    EXPECT_EQ(valore.find('|'), std::string::npos) << valore;
     EXPECT_EQ(valore.find("**") == std::string::npos, c.tipo_hover == "plaintext") << valore;
     EXPECT_EQ(valore.find("2147483647"), std::string::npos) << valore;
     EXPECT_NE(valore.find("da 0 a 255"), std::string::npos) << valore;  // tempo, a byte
@@ -357,6 +359,41 @@ TEST_F(ServerLsp, SuggerimentiFirmaTokenEPieghe) {
   EXPECT_EQ(nome, (std::vector<int>{0, 3, 5, 3, 0}));  // À, the train (two units) and " X"
   const json parte = richiedi("textDocument/semanticTokens/range", {{"textDocument", {{"uri", uri_token}}}, {"range", intervallo_righe(1, 1)}})["result"]["data"];
   EXPECT_EQ(parte, json::parse("[1, 2, 6, 4, 0]"));
+}
+
+// Where the binary files keep another number than the one written, the hint
+// after the value says which, by the field table's rule: a metre moved to
+// its cell or its 50 m boundary, a speed in steps of 5 after the decimal is
+// rounded half to even, a signal's time raised or dropped by its sx.
+TEST_F(ServerLsp, IlSuggerimentoDiceIlValoreMemorizzato) {
+  inizializza();
+  struct caso {
+    std::string riga, attesi;
+  } casi[] = {
+      {"segnale, 1610, 2, 4, 0, 0, 0, 0, 0, 0, 0, 50",
+       "posizione:|m = 1600, cella 33|sx:|s1:|s2:|s3:|rapp:|dx:|d1:|d2:|d3:|tempo:|s = 101"},
+      {"segnale, 1600, 1, 4, 0, 0, 0, 0, 0, 0, 0, 150", "posizione:|m, cella 33|sx:|s1:|s2:|s3:|rapp:|dx:|d1:|d2:|d3:|tempo:|s = 0"},
+      {"segnale, 1600, 2, 4, 0, 0, 0, 0, 0, 0, 0, 150", "posizione:|m, cella 33|sx:|s1:|s2:|s3:|rapp:|dx:|d1:|d2:|d3:|tempo:|s"},
+      {"velocita, 1010, 73", "posizione:|m = 1000|velocità:|km/h = 75"},
+      {"velocita, 2000, 72.5", "posizione:|m|velocità:|km/h = 70"},
+      {"abbattimento, 1500, 3", "posizione:|m = 1450|valore:"},
+      {"aderenza, 0, 300", "posizione:|m|valore:"},  // beyond its byte: the reader refuses it
+  };
+  for (const caso& c : casi) {
+    const std::string uri = "file://" + (dir_ / "Memo_9-.txt").string();
+    apri(uri, c.riga + "\n");
+    const json r = richiedi("textDocument/inlayHint",
+                            {{"textDocument", {{"uri", uri}}},
+                             {"range", {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 1}, {"character", 0}}}}}})["result"];
+    std::string letti;
+    for (const json& h : r) letti += (letti.empty() ? "" : "|") + h["label"].get<std::string>();
+    EXPECT_EQ(letti, c.attesi) << c.riga;
+  }
+  // Hover on the value says it too.
+  const std::string uri = "file://" + (dir_ / "Memo_9-.txt").string();
+  apri(uri, "velocita, 1010, 73\n");
+  const std::string h = richiedi("textDocument/hover", in_posizione(uri, 0, 17))["result"]["contents"]["value"];
+  EXPECT_NE(h.find("memorizzato come 75"), std::string::npos) << h;
 }
 
 // The other text of the pair changed on disk: the open one hears of it.

@@ -1,7 +1,6 @@
 #include "tools/lsp/riga.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,13 +49,37 @@ std::string unita_campo(const campo_chiave& c) { return std::string(c.unita); }
 
 bool campo_di_testo(const campo_chiave& c) { return c.tipo.find("testo") != std::string_view::npos; }
 
-std::string valori_campo(const campo_chiave& c) {
-  if (campo_di_testo(c)) return "";
-  const bool senza_minimo = c.minimo <= INT32_MIN, senza_massimo = c.massimo >= INT32_MAX;
-  if (senza_minimo && senza_massimo) return "";
-  if (senza_massimo) return "da " + std::to_string(c.minimo) + " in su";
-  if (senza_minimo) return "fino a " + std::to_string(c.massimo);
-  return intervallo_di(c);
+std::string valori_campo(const campo_chiave& c) { return intervallo_valido(c); }
+
+std::string spiega_campo(const campo_chiave& c) {
+  std::string s = nome_per_autore(c);
+  if (!c.unita.empty()) s += ", " + std::string(c.unita);
+  s += ": " + std::string(c.significato);
+  if (const std::string v = valori_campo(c); !v.empty()) s += "; valori " + v;
+  return s;
+}
+
+std::optional<int64_t> memorizzato_di(const voce_chiave& k, const std::vector<campo_riga>& valori, size_t n) {
+  const campo_chiave* c = campo_di(k, static_cast<int>(n));
+  if (c == nullptr || campo_di_testo(*c) || n >= valori.size() || valori[n].testo.empty()) return std::nullopt;
+  const std::string t(valori[n].testo);
+  char* fine = nullptr;
+  const double scritto = std::strtod(t.c_str(), &fine);
+  if (fine == t.c_str() || *fine != '\0') return std::nullopt;
+  const double letto = arrotonda(scritto);
+  if (!(letto >= static_cast<double>(c->minimo) && letto <= static_cast<double>(c->massimo))) return std::nullopt;
+  int64_t memo = valore_memorizzato(*c, static_cast<int64_t>(letto)).value_or(static_cast<int64_t>(letto));
+  if (c->regola == memorizzazione::tempo_segnale) {
+    // The time is kept only where the signal's left type asks for it.
+    int indice = 0;
+    if (campo_per_nome(k, "sx", indice) != nullptr) {
+      const size_t i = static_cast<size_t>(indice);
+      const double sx = i < valori.size() && valori[i].testo.empty() ? 0 : numero_di(valori, i);  // empty reads 0
+      if (!std::isnan(sx) && sx != 2) memo = 0;
+    }
+  }
+  if (static_cast<double>(memo) == scritto) return std::nullopt;
+  return memo;
 }
 
 double cella_di(double metro) { return arrotonda(celle_di_metri(metro) + 1); }

@@ -40,15 +40,22 @@ double cella_di(double metro);
 std::string intero(double v);
 std::string chilometro(double metro);
 
-// A field's short name, its unit and the values it takes, as the editor
-// shows them. From the key table today; the one place to read them from the
-// field table instead.
+// A field as the editor shows it, all from the field table that explain and
+// the reference page read: its short name (the one the template's snippets
+// use), its unit, the values that mean something to the simulator (never a
+// column's 32-bit limit) and, in one line, its plain name, unit, meaning and
+// values.
 std::string nome_campo(const campo_chiave& c);
 std::string unita_campo(const campo_chiave& c);
-// In the simulator's terms: a bound that is only the 32-bit limit of the
-// column is no bound the author must keep, and is left out.
 std::string valori_campo(const campo_chiave& c);
+std::string spiega_campo(const campo_chiave& c);
 bool campo_di_testo(const campo_chiave& c);
+
+// What the binary files keep of value `n` of a key line, in the author's
+// units, by the field table's rule, when it is not the number written (a
+// decimal rounded, a metre moved to its cell, a speed kept in steps);
+// nothing when it is, or when the reader would refuse the value.
+std::optional<int64_t> memorizzato_di(const voce_chiave& k, const std::vector<campo_riga>& valori, size_t n);
 
 inline constexpr int kNessuno = -1;
 

@@ -1,7 +1,6 @@
 #include "tools/lsp/suggerimenti.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "tools/lsp/posizioni.h"
 #include "tools/lsp/riga.h"
@@ -15,11 +14,6 @@ json suggerimento(int riga, int colonna, std::string testo, tipo_suggerimento ti
           {"label", std::move(testo)},
           {"kind", static_cast<int>(tipo)},
           {prima ? "paddingRight" : "paddingLeft", true}};
-}
-
-// The keys whose first value places an item on a cell of its own.
-bool ha_cella(std::string_view chiave) {
-  return chiave == "segnale" || chiave == "cartello_indicatore" || chiave == "rallentamento";
 }
 
 }  // namespace
@@ -45,14 +39,11 @@ json suggerimenti(const documenti& d, const capacita_client& c, const json& p) {
       const int a = colonna_di_byte(riga, static_cast<size_t>(v.fine_colonna - 1), c.utf8);
       uscita.push_back(suggerimento(r, da, nome_campo(f) + ":", tipo_suggerimento::parametro, true));
       std::string dopo = unita_campo(f);
-      if (!campo_di_testo(f) && !v.testo.empty()) {
-        const std::string scritto(v.testo);
-        const double letto = std::strtod(scritto.c_str(), nullptr);
-        const double memorizzato = numero_di(valori, i);
-        if (!std::isnan(memorizzato) && memorizzato != letto) dopo += (dopo.empty() ? "" : " ") + ("= " + intero(memorizzato));
-        if (i == 1 && ha_cella(k->chiave) && !std::isnan(memorizzato))
-          dopo += (dopo.empty() ? "" : ", ") + ("cella " + intero(cella_di(memorizzato)));
-      }
+      const std::optional<int64_t> memo = memorizzato_di(*k, valori, i);
+      if (memo) dopo += (dopo.empty() ? "" : " ") + ("= " + std::to_string(*memo));
+      // A feature placed on a cell of its own: the cell, as the grid numbers it.
+      if (f.regola == memorizzazione::cella && !v.testo.empty() && !std::isnan(numero_di(valori, i)))
+        dopo += (dopo.empty() ? "" : ", ") + ("cella " + intero(cella_di(numero_di(valori, i))));
       if (!dopo.empty()) uscita.push_back(suggerimento(r, a, dopo, tipo_suggerimento::tipo, false));
     }
   }
