@@ -43,33 +43,69 @@ class NeovimLsp : public CartellaTemporanea {
     EXPECT_EQ(e.err.find("Error"), std::string::npos) << e.err;
     return leggi(esito_file);
   }
+
+  // The built-in pair exported, and in its service text the first line that
+  // opens with `chiave`: its first `quanti` bytes (npos: up to the line end)
+  // replaced with `nuovo`.
+  struct testo_cambiato {
+    std::filesystem::path file;
+    std::string testo;
+    long riga = 0;  // from 0, as Neovim counts
+  };
+  testo_cambiato servizio_cambiato(const std::string& chiave, size_t quanti, const std::string& nuovo) {
+    const auto dir = cartella("testi");
+    EXPECT_EQ(esegui(BINARIO_EXE, {"export", "--dir", dir.string()}).stato, 0);
+    testo_cambiato t{dir / "Valmera-Lusa_019-.txt", "", 0};
+    t.testo = leggi(t.file);
+    const size_t dove = t.testo.find("\n" + chiave);
+    EXPECT_NE(dove, std::string::npos) << chiave;
+    if (dove == std::string::npos) return t;
+    if (quanti == std::string::npos) quanti = t.testo.find('\r', dove) - dove - 1;
+    t.testo.replace(dove + 1, quanti, nuovo);
+    scrivi(t.file, t.testo);
+    t.riga = std::count(t.testo.begin(), t.testo.begin() + static_cast<long>(dove) + 1, '\n');
+    return t;
+  }
+  const std::string path_con_binario = std::filesystem::path(BINARIO_EXE).parent_path().string() + ":/usr/bin:/bin";
 };
 
 TEST_F(NeovimLsp, DiagnosticaSullaRigaECorrezioneRapidaCheLaToglie) {
   if (!std::filesystem::exists(kNvim)) GTEST_SKIP() << "Neovim non installato";
-  const auto dir = cartella("testi");
-  ASSERT_EQ(esegui(BINARIO_EXE, {"export", "--dir", dir.string()}).stato, 0);
-  const auto servizio = dir / "Valmera-Lusa_019-.txt";
-  std::string testo = leggi(servizio);
-  const size_t dove = testo.find("\nsegnale,");
-  ASSERT_NE(dove, std::string::npos);
-  testo.replace(dove + 1, 7, "segnaIe");
-  scrivi(servizio, testo);
-  const auto riga = std::count(testo.begin(), testo.begin() + static_cast<long>(dove) + 1, '\n');
-
-  const std::string bin = std::filesystem::path(BINARIO_EXE).parent_path().string();
-  const std::string esito = esegui_neovim(servizio, bin + ":/usr/bin:/bin", "presente");
+  const testo_cambiato t = servizio_cambiato("segnale,", 7, "segnaIe");
+  const std::string esito = esegui_neovim(t.file, path_con_binario, "presente");
   EXPECT_NE(esito.find("omnifunc v:lua.vim.lsp.omnifunc"), std::string::npos) << esito;
-  EXPECT_NE(esito.find("diagnostica " + std::to_string(riga) + " 0 7 2 \"segnaIe\""), std::string::npos) << esito;
-  // Neovim's client declares no snippet support: the key and a comma.
-  EXPECT_NE(esito.find("completamento segnale,\n"), std::string::npos) << esito;
-  EXPECT_EQ(esito.find("${"), std::string::npos) << esito;
+  EXPECT_NE(esito.find("diagnostica " + std::to_string(t.riga) + " 0 7 2 \"segnaIe\""), std::string::npos) << esito;
   EXPECT_NE(esito.find("riga segnale,"), std::string::npos) << esito;
   EXPECT_NE(esito.find("rimaste 0\n"), std::string::npos) << esito;
   // The 20 signals are one group: positions up to five digits, times up to three.
-  EXPECT_NE(esito.find("formattata segnale,   550, 2, 4, 0, 0, 0, 0, 0, 0, 0,   0\nfatto"), std::string::npos) << esito;
+  EXPECT_NE(esito.find("formattata segnale,   550, 2, 4, 0, 0, 0, 0, 0, 0, 0,   0\n"), std::string::npos) << esito;
+  // Hover's window: the fields by their plain names, one a line, and no
+  // table whose pipes Neovim would show as they are.
+  EXPECT_NE(esito.find("\nhover 1. posizione del segnale (posizione), m: il metro del segnale; valori da 0 a 1000000\n"),
+            std::string::npos)
+      << esito;
+  EXPECT_NE(esito.find("\nhover 11. tempo del segnale (tempo), s: "), std::string::npos) << esito;
+  EXPECT_EQ(esito.find('|'), std::string::npos) << esito;
+  // Ctrl-X Ctrl-O: Neovim's client declares no snippet support, so the menu
+  // offers the key and a comma, and that is what lands in the line.
+  EXPECT_NE(esito.find("\nmenu segnale,\ncompletata [segnale,]\nfatto\n"), std::string::npos) << esito;
+  EXPECT_EQ(esito.find("${"), std::string::npos) << esito;
   // The server compiles in memory: the author's text on disk is as it was.
-  EXPECT_EQ(leggi(servizio), testo);
+  EXPECT_EQ(leggi(t.file), t.testo);
+}
+
+// A Windows-1252 text with an accented letter before the value at fault:
+// the recipe has Neovim read it as such, and the diagnostic lands on the
+// value's bytes in Neovim's UTF-8 buffer, not one off for each accent.
+TEST_F(NeovimLsp, UnTestoWindows1252HaLeColonneGiuste) {
+  if (!std::filesystem::exists(kNvim)) GTEST_SKIP() << "Neovim non installato";
+  // "velocità", the reader's key for a speed, with a speed that is no number.
+  const testo_cambiato t = servizio_cambiato("velocita,", std::string::npos, "velocit\xE0, 0, 7x");
+  const std::string esito = esegui_neovim(t.file, path_con_binario, "accenti");
+  EXPECT_NE(esito.find("codifica cp1252\n"), std::string::npos) << esito;
+  // "velocità, 0, " is 14 bytes in UTF-8: the value runs from byte 14 to 16.
+  EXPECT_NE(esito.find("diagnostica " + std::to_string(t.riga) + " 14 16 1 "), std::string::npos) << esito;
+  EXPECT_EQ(leggi(t.file), t.testo);
 }
 
 TEST_F(NeovimLsp, SenzaBinarioNelPathUnMessaggioChiaro) {
