@@ -2,21 +2,55 @@
 // set up by the recipe of tools/README.md taken from the README itself, so
 // that the documentation cannot drift from what works.
 
+#include <nlohmann/json.hpp>
+
 #include "testing/processo.h"
 
 namespace binario::test {
 namespace {
 
+using json = nlohmann::json;
+
 constexpr const char* kNvim = "/usr/bin/nvim";
 
-// The first Lua block of the README's Neovim setup.
-std::string ricetta_neovim() {
+// The `n`th block of kind `tipo` ("lua", "json", "toml") of the README's
+// editor setup after the words `dopo`; empty when there is none.
+std::string blocco_readme(const std::string& dopo, const std::string& tipo, int n = 0) {
   const std::string readme = leggi(BINARIO_SOURCE_DIR "/tools/README.md");
-  const size_t neovim = readme.find("Neovim (");
-  const size_t inizio = readme.find("```lua\n", neovim);
-  const size_t fine = readme.find("```", inizio + 7);
-  if (neovim == std::string::npos || inizio == std::string::npos || fine == std::string::npos) return "";
-  return readme.substr(inizio + 7, fine - inizio - 7);
+  const std::string apre = "```" + tipo + "\n";
+  size_t inizio = readme.find(dopo);
+  if (inizio == std::string::npos) return "";
+  for (int i = 0; i <= n; ++i) {
+    inizio = readme.find(apre, i == 0 ? inizio : inizio + apre.size());
+    if (inizio == std::string::npos) return "";
+  }
+  const size_t fine = readme.find("```", inizio + apre.size());
+  if (fine == std::string::npos) return "";
+  return readme.substr(inizio + apre.size(), fine - inizio - apre.size());
+}
+
+std::string ricetta_neovim() { return blocco_readme("Neovim (", "lua"); }
+
+// The other editors' setups cannot run here: each must at least parse, start
+// `binario lsp` and claim the two texts' names, as the Neovim recipe does.
+TEST(RicetteEditor, VSCodeEHelixAvvianoIlServerPerIDueTesti) {
+  const json manifesto = json::parse(blocco_readme("VS Code knows no language", "json", 0), nullptr, false);
+  const json impostazioni = json::parse(blocco_readme("VS Code knows no language", "json", 1), nullptr, false);
+  ASSERT_FALSE(manifesto.is_discarded());
+  ASSERT_FALSE(impostazioni.is_discarded());
+  const json lingua = manifesto.at("contributes").at("languages").at(0);
+  EXPECT_EQ(lingua.at("filenamePatterns"), json({"*_linea.txt", "*-.txt"}));
+  EXPECT_EQ(manifesto.at("contributes").at("configurationDefaults").at("[" + lingua.at("id").get<std::string>() + "]").at("files.encoding"),
+            "windows1252");
+  EXPECT_EQ(impostazioni.at("glspc.server.command"), "binario");
+  EXPECT_EQ(impostazioni.at("glspc.server.commandArguments"), json({"lsp"}));
+  EXPECT_EQ(impostazioni.at("glspc.server.languageId"), json({lingua.at("id")}));
+
+  const std::string helix = blocco_readme("Helix, in", "toml");
+  for (const char* riga : {"command = \"binario\"\n", "args = [\"lsp\"]\n",
+                           "file-types = [{ glob = \"*_linea.txt\" }, { glob = \"*-.txt\" }]\n",
+                           "language-servers = [\"binario\"]\n"})
+    EXPECT_NE(helix.find(riga), std::string::npos) << riga << " in:\n" << helix;
 }
 
 class NeovimLsp : public CartellaTemporanea {
