@@ -67,6 +67,9 @@ struct avviso_registrato {
   int fine_colonna = 0;
   std::string id;         // empty for a first field that matched no key
   std::string messaggio;  // set when `id` is
+  // With `colonna` 0, the value of the line (1 the first) the tools point
+  // at: a warning found after the reading no longer has the line's fields.
+  int valore = 0;
 };
 
 // The state of one compile, by concern. Each group is reset as a whole by
@@ -136,6 +139,18 @@ struct diagnostica_compilazione {
   // the cells that hold something are kept: a long line has twenty thousand
   // cells and a few thousand elements.
   std::unordered_map<int64_t, occupante> occupanti;
+  // Who wrote the approach code of a cell, by cell, so that a later writer
+  // that replaces it can say whose it was; like `occupanti`, never compiled.
+  std::unordered_map<int64_t, occupante> autori_avvisi;
+  // Code-change marks the post-pass lowered: the cell, its value before, the
+  // signal's cell and the cell of the slowdown's warning board.
+  struct abbassamento {
+    int64_t cella = 0;
+    int32_t valore = 0;
+    int64_t segnale = 0;
+    int64_t avviso = 0;
+  };
+  std::vector<abbassamento> abbassamenti;
   // How many errors were recorded when the current placement call began.
   size_t errori_alla_posa = 0;
   // The field a "progressiva chilometrica" got wrong, by slot 81 to 83: error

@@ -79,16 +79,22 @@ class PostPass {
       } else if (libera_(d - 2)) {
         segna(d - 2);
       } else if (c(d - 1).tipo == tipo_cella::abbattimento) {
-        abbassa(d - 1);
+        abbassa(d - 1, d, i);
       } else if (c(d - 2).tipo == tipo_cella::abbattimento) {
-        abbassa(d - 2);
+        abbassa(d - 2, d, i);
       } else {
         errore(codice::cambio_codice_davanti_segnale, d);
       }
     }
   }
 
-  void abbassa(int32_t k) { c(k).valore_a = static_cast<int16_t>(minimo(kCodicePostPass, c(k).valore_a)); }
+  // Signal `d` stands within 20 cells behind the warning board in cell `i`;
+  // a lowered value is noted for the author.
+  void abbassa(int32_t k, int32_t d, int32_t i) {
+    const int16_t prima = c(k).valore_a;
+    c(k).valore_a = static_cast<int16_t>(minimo(kCodicePostPass, c(k).valore_a));
+    if (c(k).valore_a != prima) f_.abbassamenti.push_back({k, prima, d, i});
+  }
 
   // Three windows before a slowdown's start, each tried by itself.
   void finestre_prima_dell_inizio(int32_t i) {

@@ -207,6 +207,7 @@ class lettura_linea {
     if (!cerca_generale()) return false;
     if (parte_generale() == esito::uscita) return false;
     progressive_ordina(f_);
+    avvisa_progressive();
     inizia_sezioni();
     if (parte_sezioni() == esito::uscita) return false;
     finisci();
@@ -289,6 +290,7 @@ class lettura_linea {
     f_.numero_celle = static_cast<int32_t>(celle);
     crea_griglia(static_cast<size_t>(celle) + 1);
     f_.occupanti.clear();
+    f_.autori_avvisi.clear();
     if (f_.scrivi_tracciato != 0) f_.tracciato.crea(estesa);
     return esito::avanti;
   }
@@ -311,8 +313,9 @@ class lettura_linea {
     const size_t slot = static_cast<size_t>(&v - &f_.voci[81]);
     if (slot < f_.campi_progressive.size()) {
       f_.campi_progressive[slot].reset();
+      campi_riferimenti_[slot] = {campi_.campo(1), campi_.campo(2)};
+      riferimenti_[slot] = {campi_.campo(1).riga, v.inizio_zona, v.fine_zona, v.posizione};
       const size_t cattivo = !multiplo_di_cella(v.inizio_zona) ? 1 : (!multiplo_di_cella(v.fine_zona) ? 2 : 0);
-      avvisa_regola(f_, campi_, 2, avviso_progressiva_piu_cento(v.fine_zona, v.posizione));
       if (cattivo != 0) {
         const lettore_campi::posizione_campo& p = campi_.campo(cattivo);
         f_.campi_progressive[slot] = campo_sorgente{p.riga, p.colonna, p.fine_colonna, static_cast<int>(cattivo), p.testo};
@@ -337,6 +340,29 @@ class lettura_linea {
       v.posizione = 0;
     }
     return esito::avanti;
+  }
+
+  // Said once the ordering is known, at the reference that decides it.
+  void avvisa_progressive() {
+    bool azzerati = true;
+    for (size_t slot = slot_voce::progressiva_tre; slot <= slot_voce::progressiva_uno; ++slot) {
+      const voce& v = f_.voci[slot];
+      azzerati = azzerati && v.inizio_zona == 0 && v.fine_zona == 0 && v.posizione == 0;
+    }
+    auto avvisa_a = [this](const lettore_campi::posizione_campo& p, const avviso_regola& a) {
+      f_.registra_avviso({f_.origine_corrente, p.riga, p.testo, p.colonna, p.fine_colonna, a.id, a.messaggio});
+    };
+    if (const std::optional<avviso_riferimento> a = avviso_progressive(riferimenti_, azzerati))
+      avvisa_a(campi_riferimenti_[a->quale][0], a->avviso);
+    // References cleared keep nothing of their third value.
+    if (azzerati) return;
+    std::array<size_t, 3> per_riga{0, 1, 2};
+    std::sort(per_riga.begin(), per_riga.end(),
+              [this](size_t a, size_t b) { return riferimenti_[a].riga < riferimenti_[b].riga; });
+    for (size_t i : per_riga)
+      if (riferimenti_[i].riga > 0)
+        if (const auto a = avviso_progressiva_piu_cento(riferimenti_[i].progressiva, riferimenti_[i].terzo))
+          avvisa_a(campi_riferimenti_[i][1], *a);
   }
 
   // ---- The sections ----
@@ -455,9 +481,16 @@ class lettura_linea {
     if (!entro_griglia(f_, campi_, inizio, 100)) return esito::fine_lettura;
     f_.errori_alla_posa = f_.errori.size();
     const std::optional<avviso_regola> rovesciata = avviso_montagna_rovesciata(inizio, fine);
+    const int32_t prima = f_.numero_montagne;
+    const int32_t fine_precedente = f_.montagne_fine[static_cast<size_t>(prima)];
     memo_montagna(f_, inizio, fine, tipo);
     if (errore_dopo_posa(f_, campi_, percorso_, inizio)) return esito::uscita;
     avvisa_regola(f_, campi_, 1, rovesciata);
+    // Only a span that got a slot is measured against the one before it.
+    if (f_.numero_montagne > prima) {
+      if (prima >= 1) avvisa_regola(f_, campi_, 3, avviso_montagna_tipo_3(tipo, inizio, fine_precedente, riga_ultima_montagna_));
+      riga_ultima_montagna_ = campi_.campo(0).riga;
+    }
     return esito::avanti;
   }
 
@@ -515,7 +548,11 @@ class lettura_linea {
   const std::string& percorso_;
   lettore_campi campi_;
   int riga_curva_ignorata_ = 0;
+  int riga_ultima_montagna_ = 0;
   int32_t ultima_pendenza_ = INT32_MIN;
+  // The kilometre references as read, by slot, with their first value's place.
+  std::array<riferimento_letto, 3> riferimenti_{};
+  std::array<std::array<lettore_campi::posizione_campo, 2>, 3> campi_riferimenti_{};
 };
 
 // Clean-up of the code-25 path: no file is open any more (the texts were

@@ -1,6 +1,9 @@
 #include "sources/regole.h"
 
+#include <algorithm>
 #include <array>
+#include <climits>
+#include <vector>
 
 #include "base/arrotonda.h"
 #include "base/griglia.h"
@@ -77,12 +80,12 @@ const std::array<regola_silenziosa, 33> kRegole = {{
     {"progressive-azzerate", l::progressive, "progressiva chilometrica uno, due, tre",
      "quando i tre riferimenti chilometrici non si possono ordinare (il metro più alto è di due o tre, o tutti al "
      "metro 0 senza progressiva) si azzerano tutti e nove i valori",
-     "i riferimenti chilometrici delle righe 3 e 4 sono allo stesso metro 1000: tutti i riferimenti sono "
-     "azzerati"},
+     "i riferimenti chilometrici delle righe 3 e 4 hanno in comune il metro più alto, 1000: non si possono ordinare "
+     "e tutti i riferimenti sono azzerati"},
     {"progressive-somma-zero", l::progressive, "progressiva chilometrica uno, due, tre",
      "se i metri dei tre riferimenti sommano a 0 senza essere tutti 0, i riferimenti non si ordinano per metro ma "
      "per progressiva",
-     "i metri dei riferimenti chilometrici sommano a 0: non si ordinano per metro"},
+     "i metri dei riferimenti chilometrici sommano a 0: non si ordinano per metro ma per progressiva"},
     {"progressiva-piu-cento", l::progressive, "progressiva chilometrica uno, due, tre",
      "un riferimento con il terzo valore 1 memorizza la progressiva aumentata di 100 m",
      "la progressiva 5000 è memorizzata come 5100: il terzo valore 1 aggiunge 100 m"},
@@ -107,10 +110,11 @@ const std::array<regola_silenziosa, 33> kRegole = {{
     {"tempo-ignorato", l::piazzamento, "segnale",
      "il tempo di un segnale vale solo con sx = 2: altrimenti si memorizza 0",
      "il tempo 120 s non è memorizzato: vale solo con sx = 2, qui sx è 1"},
-    {"avvisi-sovrascritti", l::piazzamento, "segnale",
-     "i quattro avvisi davanti a un segnale prendono il posto di quelli già scritti, di una stazione o di un "
-     "segnale precedente",
-     "l'avviso del segnale al metro 550 prende il posto di quello scritto dalla stazione della riga 9"},
+    {"avvisi-sovrascritti", l::piazzamento, "segnale, stazione",
+     "gli avvisi davanti a un segnale o a una fermata prendono il posto di quelli già scritti da un segnale o da una "
+     "stazione precedente (non di quelli della stazione in cui il treno parte, che nessuno avvicina)",
+     "2 avvisi del segnale al metro 3100 prendono il posto di quelli scritti dalla stazione della riga 6 (metro "
+     "3000)"},
     {"abbattimento-una-cella-prima", l::lettura, "abbattimento",
      "un punto di cambio codice sta nella cella R(posizione / 50), una prima di quella di un segnale o di un "
      "cartello allo stesso metro",
@@ -129,14 +133,15 @@ const std::array<regola_silenziosa, 33> kRegole = {{
      "fermata",
      "il punto di fermata cade al metro 29150, oltre la fine della linea (29000 m)"},
     {"avvisi-fermata-mancanti", l::stazioni, "stazione",
-     "gli avvisi di una fermata che cadrebbero entro il metro 100 non si scrivono",
+     "gli avvisi di una fermata che cadrebbero entro il metro 100 non si scrivono (detto solo per una stazione la "
+     "cui zona non comprende il metro 0, dove il treno parte)",
      "la fermata è così vicina all'inizio della linea che 1 dei suoi 4 avvisi non è scritto"},
     // The signal-code pass.
     {"codice-abbassato", l::post_passaggio, "abbattimento",
      "un cambio codice davanti a un segnale prima di un cartello d'avviso, senza una cella libera accanto, "
      "scende a 180",
-     "il cambio codice 270 è memorizzato come 180: sta davanti al segnale al metro 1500, prima dell'avviso di un "
-     "rallentamento"},
+     "il cambio codice 270 è memorizzato come 180: sta davanti al segnale della riga 6 (metro 1600), prima "
+     "dell'avviso del rallentamento della riga 8 (metro 3000), e accanto non c'è una cella libera"},
 }};
 
 }  // namespace
@@ -302,6 +307,130 @@ std::optional<avviso_regola> avviso_montagna_rovesciata(int64_t inizio, int64_t 
   return avviso_regola{"montagna-rovesciata", "il tratto di montagna dal metro " + std::to_string(inizio) +
                                                   " al metro " + std::to_string(fine) +
                                                   " non copre nessuna cella: non scrive nulla"};
+}
+
+namespace {
+
+// "3", "3 e 4", "3, 4 e 5".
+std::string elenco_righe(const std::vector<int>& righe) {
+  std::string out;
+  for (size_t i = 0; i < righe.size(); ++i) {
+    if (i > 0) out += i + 1 == righe.size() ? " e " : ", ";
+    out += std::to_string(righe[i]);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<avviso_regola> avviso_montagna_tipo_3(int64_t tipo, int64_t inizio, int64_t fine_precedente,
+                                                    int riga_precedente) {
+  const int64_t genere = tipo > 10 ? tipo - 10 : tipo;
+  const int64_t distanza = inizio - fine_precedente;
+  if (genere == 3 || distanza > 150) return std::nullopt;
+  const std::string precedente =
+      riga_precedente > 0 ? " (riga " + std::to_string(riga_precedente) + ")" : std::string();
+  const std::string dove = distanza >= 0 ? "comincia " + std::to_string(distanza) + " m dopo la fine del precedente"
+                                         : "comincia prima della fine del precedente, al metro " +
+                                               std::to_string(fine_precedente);
+  return avviso_regola{"montagna-tipo-3", "il tipo " + std::to_string(tipo) + " è memorizzato come 3" +
+                                              (tipo > 10 ? std::string(", con i suoi segni") : std::string()) +
+                                              ": il tratto " + dove + precedente};
+}
+
+std::optional<avviso_riferimento> avviso_progressive(std::span<const riferimento_letto> letti, bool azzerati) {
+  const riferimento_letto* primo_scritto = nullptr;  // the first line with a value other than 0
+  int64_t somma = 0;
+  bool metri_a_zero = true;
+  for (const riferimento_letto& r : letti) {
+    somma += r.metro;
+    metri_a_zero = metri_a_zero && r.metro == 0;
+    const bool scritto = r.metro != 0 || r.progressiva != 0 || r.terzo != 0;
+    if (scritto && r.riga > 0 && (primo_scritto == nullptr || r.riga < primo_scritto->riga)) primo_scritto = &r;
+  }
+  if (primo_scritto == nullptr) return std::nullopt;  // nothing but zeros: nothing is lost
+  const size_t quale_primo = static_cast<size_t>(primo_scritto - letti.data());
+  if (azzerati && somma != 0) {
+    int64_t massimo = INT64_MIN;
+    for (const riferimento_letto& r : letti) massimo = std::max(massimo, r.metro);
+    std::vector<int> righe;
+    size_t ultimo = quale_primo;
+    for (size_t i = 0; i < letti.size(); ++i)
+      if (letti[i].metro == massimo) {
+        righe.push_back(letti[i].riga);
+        if (letti[i].riga >= letti[ultimo].riga) ultimo = i;
+      }
+    std::sort(righe.begin(), righe.end());
+    // A reference never written counts with its metre 0.
+    const auto non_scritti = std::count(righe.begin(), righe.end(), 0);
+    std::erase(righe, 0);
+    std::string chi;
+    if (!righe.empty())
+      chi = (righe.size() == 1 ? "il riferimento chilometrico della riga " : "i riferimenti chilometrici delle righe ") +
+            elenco_righe(righe);
+    if (non_scritti > 0)
+      chi += chi.empty() ? "i riferimenti chilometrici non scritti"
+                         : (non_scritti == 1 ? " e uno non scritto" : " e due non scritti");
+    return avviso_riferimento{ultimo, {"progressive-azzerate", chi + " hanno in comune il metro più alto, " +
+                                                                   std::to_string(massimo) +
+                                                                   ": non si possono ordinare e tutti i "
+                                                                   "riferimenti sono azzerati"}};
+  }
+  if (azzerati)
+    return avviso_riferimento{quale_primo,
+                              {"progressive-azzerate",
+                               std::string(metri_a_zero ? "i metri dei riferimenti chilometrici sono tutti 0"
+                                                        : "i metri dei riferimenti chilometrici sommano a 0") +
+                                   " e nessuno ha una progressiva maggiore di 0: non si possono ordinare e tutti i "
+                                   "riferimenti sono azzerati"}};
+  if (somma == 0 && !metri_a_zero)
+    return avviso_riferimento{quale_primo, {"progressive-somma-zero",
+                                            "i metri dei riferimenti chilometrici sommano a 0: non si ordinano per "
+                                            "metro ma per progressiva"}};
+  return std::nullopt;
+}
+
+std::optional<avviso_regola> avviso_colonna_azzerata(int colonna, int64_t scritto, int64_t k, int64_t tipo,
+                                                     int64_t zona) {
+  if (scritto == 0) return std::nullopt;
+  std::string perche;
+  if (colonna == 5 && zona < 600) perche = "con una zona di " + std::to_string(zona) + " m, sotto i 600, non vale";
+  else if (colonna == 6 && tipo >= 5 && tipo <= 8) perche = "per le stazioni di tipo da 5 a 8 non vale";
+  else if (k == 1) perche = "nella prima stazione non vale";
+  else return std::nullopt;
+  if (colonna == 6 && k == 1 && (tipo < 5 || tipo > 8)) perche += ", ma la zona resta allungata di 50 m";
+  return avviso_regola{"colonna-azzerata", "la colonna " + std::to_string(colonna) + " (" + std::to_string(scritto) +
+                                               ") è memorizzata come 0: " + perche};
+}
+
+std::optional<avviso_regola> avviso_fermata_oltre_fine(int64_t fermata, int64_t lunghezza) {
+  if (fermata <= lunghezza) return std::nullopt;
+  return avviso_regola{"fermata-oltre-fine", "il punto di fermata cade al metro " + std::to_string(fermata) +
+                                                 ", oltre la fine della linea (" + std::to_string(lunghezza) + " m)"};
+}
+
+std::optional<avviso_regola> avviso_fermata_senza_avvisi(int mancanti) {
+  if (mancanti <= 0) return std::nullopt;
+  return avviso_regola{"avvisi-fermata-mancanti",
+                       "la fermata è così vicina all'inizio della linea che " + std::to_string(mancanti) +
+                           " dei suoi 4 avvisi " + (mancanti == 1 ? "non è scritto" : "non sono scritti")};
+}
+
+avviso_regola avviso_avvisi_sovrascritti(std::string_view chi, int quanti, std::string_view di_chi) {
+  if (quanti == 1)
+    return {"avvisi-sovrascritti",
+            "l'avviso " + std::string(chi) + " prende il posto di quello scritto " + std::string(di_chi)};
+  return {"avvisi-sovrascritti", std::to_string(quanti) + " avvisi " + std::string(chi) +
+                                     " prendono il posto di quelli scritti " + std::string(di_chi)};
+}
+
+std::optional<avviso_regola> avviso_codice_abbassato(int64_t valore, int64_t abbassato, std::string_view segnale,
+                                                     std::string_view rallentamento) {
+  if (valore == abbassato) return std::nullopt;
+  return avviso_regola{"codice-abbassato", "il cambio codice " + std::to_string(valore) + " è memorizzato come " +
+                                               std::to_string(abbassato) + ": sta davanti al segnale " +
+                                               std::string(segnale) + ", prima dell'avviso del rallentamento " +
+                                               std::string(rallentamento) + ", e accanto non c'è una cella libera"};
 }
 
 }  // namespace binario

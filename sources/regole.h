@@ -75,4 +75,51 @@ std::optional<avviso_regola> avviso_abbattimento_senza_codice(int64_t valore);
 // A span from `inizio` to `fine` that covers no cell.
 std::optional<avviso_regola> avviso_montagna_rovesciata(int64_t inizio, int64_t fine);
 
+// A span of kind `tipo` as written starting at `inizio`, after the span of
+// line `riga_precedente` that ends at `fine_precedente`: within 150 m of it
+// the kind is stored as 3.
+std::optional<avviso_regola> avviso_montagna_tipo_3(int64_t tipo, int64_t inizio, int64_t fine_precedente,
+                                                    int riga_precedente);
+
+// A kilometre reference as read: its line (0 when none was written) and
+// its three values.
+struct riferimento_letto {
+  int riga = 0;
+  int64_t metro = 0;
+  int64_t progressiva = 0;
+  int64_t terzo = 0;
+};
+
+// The warning of the references' ordering and the reference it stands at
+// (an index into the references given).
+struct avviso_riferimento {
+  size_t quale = 0;
+  avviso_regola avviso;
+};
+
+// The references as read, in any order, and whether the ordering cleared
+// them all: said at the reference that decides it.
+std::optional<avviso_riferimento> avviso_progressive(std::span<const riferimento_letto> letti, bool azzerati);
+
+// Column 5 or 6 (`colonna`) of station number `k` of kind `tipo`, with a
+// zone `zona` m long, written as `scritto`: the cases that clear it.
+std::optional<avviso_regola> avviso_colonna_azzerata(int colonna, int64_t scritto, int64_t k, int64_t tipo,
+                                                     int64_t zona);
+
+// A station's stop point at metre `fermata`, on a line `lunghezza` m long.
+std::optional<avviso_regola> avviso_fermata_oltre_fine(int64_t fermata, int64_t lunghezza);
+
+// A station's approach codes: `mancanti` of its 4 fall too near the start.
+std::optional<avviso_regola> avviso_fermata_senza_avvisi(int mancanti);
+
+// The approach codes of `chi` ("del segnale al metro 550") replacing
+// `quanti` written earlier by `di_chi` ("dalla stazione della riga 9").
+avviso_regola avviso_avvisi_sovrascritti(std::string_view chi, int quanti, std::string_view di_chi);
+
+// A code-change mark of value `valore` lowered to `abbassato` in front of
+// the signal `segnale` ("della riga 14, al metro 1500") because of the
+// slowdown `rallentamento` ("della riga 12").
+std::optional<avviso_regola> avviso_codice_abbassato(int64_t valore, int64_t abbassato, std::string_view segnale,
+                                                     std::string_view rallentamento);
+
 }  // namespace binario

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/griglia.h"
 #include "base/stato.h"
@@ -140,10 +142,17 @@ class lettura_servizio {
     for (int32_t& x : v) x = campi_.leggi_long();
     if (!entro_griglia(f_, campi_, v[0], 100)) return esito::fine_lettura;
     f_.errori_alla_posa = f_.errori.size();
+    // The four cells of its approach codes, 100 to 400 m before it.
+    const int64_t c = cella_di_metro(v[0]);
+    std::vector<avviso_in_cella> avvisi;
+    for (int64_t b = 1; b <= 4; ++b)
+      if (c - 2 * b >= 0 && c - 2 * b < static_cast<int64_t>(f_.griglia_celle.size()))
+        avvisi.push_back({c - 2 * b, f_.griglia_celle[static_cast<size_t>(c - 2 * b)].codice_avviso});
     memo_segnale(f_, v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10]);
     if (errore_dopo_posa(f_, campi_, percorso_, v[0])) return esito::uscita;
     avvisa_memorizzato(f_, campi_, "segnale", 1, v[0]);
     avvisa_regola(f_, campi_, 11, avviso_tempo_segnale(v[1], v[10]));
+    annota_avvisi("del segnale al metro " + std::to_string(v[0]), occupante{f_.origine_corrente, f_.riga_sorgente, v[0], "segnale"}, avvisi, true);
     return esito::avanti;
   }
 
@@ -174,6 +183,7 @@ class lettura_servizio {
       return esito::uscita;
     }
     f_.occupa(c, p, "abbattimento");
+    avvisa_memorizzato(f_, campi_, "abbattimento", 1, p);
     avvisa_regola(f_, campi_, 2, avviso_abbattimento_senza_codice(valore));
     if (valore > 0) {
       x.tipo = tipo_cella::abbattimento;
@@ -218,16 +228,25 @@ class lettura_servizio {
     v.nome = nome_voce(campi_.leggi_testo());
     avvisa_stazione(m, s, v);
 
+    const std::array<uint8_t, 2> colonne_scritte{v.colonna_5, v.colonna_6};
     zona(v, p, z);
     if (z < 600) v.colonna_5 = 0;
     if (k == 1) {
       v.colonna_5 = 0;
       v.colonna_6 = 0;
     }
+    std::vector<avviso_in_cella> avvisi;
+    int mancanti = 0;
     if (v.tipo < 25 && v.tipo != 5 && v.tipo != 6) {
       for (int a = 1; a <= 4; ++a) {
         const double q = celle_di_metri(v.fine_zona) - a - 1;
-        if (q > 1) f_.cella_at(arrotonda_intero(q)).codice_avviso = static_cast<uint8_t>(80 + a);
+        if (q > 1) {
+          cella& x = f_.cella_at(arrotonda_intero(q));
+          avvisi.push_back({arrotonda_intero(q), x.codice_avviso});
+          x.codice_avviso = static_cast<uint8_t>(80 + a);
+        } else {
+          ++mancanti;
+        }
       }
     }
     if (v.tipo < 25) {
@@ -237,7 +256,20 @@ class lettura_servizio {
       f_.occupa(arrotonda_intero(q), p, "punto di fermata della stazione");
       fermata.tipo = tipo_cella::fermata;
       fermata.valore_a = static_cast<int16_t>(k);
+      avvisa_regola(f_, campi_, 1,
+                    avviso_fermata_oltre_fine(metro_di_cella(arrotonda_intero(q)), f_.voci[slot_voce::convoglio].fine_zona));
     }
+    for (int colonna : {5, 6}) {
+      const uint8_t ora = colonna == 5 ? v.colonna_5 : v.colonna_6;
+      const uint8_t scritta = colonne_scritte[static_cast<size_t>(colonna - 5)];
+      if (ora != scritta)
+        avvisa_regola(f_, campi_, static_cast<size_t>(colonna), avviso_colonna_azzerata(colonna, scritta, k, v.tipo, z));
+    }
+    // The train sets off inside a zone that covers the line's start: nothing
+    // approaches that stop, and its approach codes carry no news.
+    const bool di_partenza = v.inizio_zona <= 0;
+    if (!di_partenza) avvisa_regola(f_, campi_, 1, avviso_fermata_senza_avvisi(mancanti));
+    annota_avvisi("della stazione al metro " + std::to_string(p), occupante{f_.origine_corrente, f_.riga_sorgente, p, "stazione"}, avvisi, !di_partenza);
     if (k > 1 && int64_t{v.inizio_zona} - 350 < f_.voci[static_cast<size_t>(k - 1)].fine_zona) {
       termina(codice::stazioni_vicine, p, 1);
       f_.errori.back().altro = stazione_precedente_;
@@ -247,6 +279,38 @@ class lettura_servizio {
     f_.indice_stazione = k + 1;
     if (f_.indice_stazione >= f_.indice_cartelli) return termina(codice::troppe_stazioni, {}, 0);
     return esito::avanti;
+  }
+
+  struct avviso_in_cella {
+    int64_t cella;
+    uint8_t prima;  // the code it held before this line wrote its own
+  };
+
+  // The approach codes this line wrote (`chi`, "del segnale al metro 550")
+  // where another item's stood: said once for each item whose codes it
+  // replaced. Each cell is then this line's, unless `conta` is false.
+  void annota_avvisi(const std::string& chi, const occupante& questo, const std::vector<avviso_in_cella>& avvisi,
+                     bool conta) {
+    std::vector<std::pair<occupante, int>> sostituiti;
+    for (const avviso_in_cella& a : avvisi) {
+      const auto autore = f_.autori_avvisi.find(a.cella);
+      const bool cambiato = f_.griglia_celle[static_cast<size_t>(a.cella)].codice_avviso != a.prima;
+      if (autore != f_.autori_avvisi.end() && a.prima != 0 && cambiato) {
+        auto it = std::find_if(sostituiti.begin(), sostituiti.end(),
+                               [&](const auto& s) { return s.first.riga == autore->second.riga; });
+        if (it == sostituiti.end()) sostituiti.push_back({autore->second, 1});
+        else ++it->second;
+      }
+      if (conta) f_.autori_avvisi[a.cella] = questo;
+      else f_.autori_avvisi.erase(a.cella);
+    }
+    for (const auto& [o, quanti] : sostituiti) {
+      const std::string di_chi = (o.genere == "stazione" ? "dalla stazione" : "dal segnale") +
+                                 std::string(" della riga ") + std::to_string(o.riga) + " (metro " +
+                                 std::to_string(o.metro) + ")";
+      const avviso_regola a = avviso_avvisi_sovrascritti(chi, quanti, di_chi);
+      avvisa(f_, campi_, 1, a.id, a.messaggio);
+    }
   }
 
   // Fields 15 and 16 are minutes and seconds, 17 the name.

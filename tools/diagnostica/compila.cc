@@ -312,6 +312,9 @@ void raccogli_avvisi(const Form1& form, const contesto& c, esito_compilazione& e
     if (a.colonna > 0) {
       v.colonna = a.colonna;
       v.fine_colonna = std::max(a.fine_colonna, a.colonna + 1);
+    } else if (a.valore > 0 && s != nullptr) {
+      v.colonna = colonna_del_valore(s->grezza(a.riga), a.valore);
+      if (v.colonna) v.fine_colonna = fine_del_valore(s->grezza(a.riga), *v.colonna);
     }
     if (s != nullptr) v.sorgente = riga_di(*s, a.riga);
     if (a.id.empty()) {
@@ -435,6 +438,8 @@ void togli_doppioni(esito_compilazione& esito) {
     if (a.id == "generale-mancante") return vale_per(a, "file-vuoto", false) || vale_per(a, "senza-chiavi", false);
     if (a.id == "chiave-sconosciuta" || a.id == "valore-in-piu") return vale_per(a, "virgola-nel-nome", true);
     if (a.id == "oltre-fine-linea") return errore_su(a);
+    // A station past the line's end is said as such; its stop point with it.
+    if (a.id == "fermata-oltre-fine") return vale_per(a, "oltre-fine-linea", true);
     return false;
   });
 }

@@ -140,8 +140,78 @@ const std::vector<caso>& casi() {
             "treno ha 0 km/h"},
        true},
       {"cambio codice con valore negativo", "", "abbattimento,   3000,   -3\r\n",
-       {"Prova_7-.txt:6:25 abbattimento-senza-codice: il valore -3 non è memorizzato: con 0 o meno il punto è senza "
+       {"Prova_7-.txt:6:17 abbattimento-una-cella-prima: il cambio codice al metro 3000 sta nella cella che inizia al "
+        "metro 2950, una prima di quella di un segnale allo stesso metro",
+        "Prova_7-.txt:6:25 abbattimento-senza-codice: il valore -3 non è memorizzato: con 0 o meno il punto è senza "
         "codice"}},
+      // The third value 1 of a reference that is then cleared adds nothing.
+      {"riferimenti allo stesso metro",
+       "[generale]\r\n"
+       "lunghezza percorso,    5000\r\n"
+       "progressiva chilometrica uno,    1000,  5000,  1\r\n"
+       "progressiva chilometrica due,    1000,  6000,  0\r\n"
+       "[curve]\r\n",
+       kServizio,
+       {"Prova_linea.txt:4:34 progressive-azzerate: i riferimenti chilometrici delle righe 3 e 4 hanno in comune il "
+        "metro più alto, 1000: non si possono ordinare e tutti i riferimenti sono azzerati"},
+       true},
+      {"riferimenti senza progressiva",
+       "[generale]\r\n"
+       "lunghezza percorso,    5000\r\n"
+       "progressiva chilometrica uno,    1000,  0,  0\r\n"
+       "progressiva chilometrica due,    -1000,  0,  0\r\n"
+       "progressiva chilometrica tre,    0,  0,  1\r\n"
+       "[curve]\r\n",
+       kServizio,
+       {"Prova_linea.txt:3:34 progressive-azzerate: i metri dei riferimenti chilometrici sommano a 0 e nessuno ha "
+        "una progressiva maggiore di 0: non si possono ordinare e tutti i riferimenti sono azzerati"},
+       true},
+      {"riferimenti i cui metri sommano a 0",
+       "[generale]\r\n"
+       "lunghezza percorso,    5000\r\n"
+       "progressiva chilometrica uno,    1000,  5000,  0\r\n"
+       "progressiva chilometrica due,    -1000,  6000,  1\r\n"
+       "[curve]\r\n",
+       kServizio,
+       {"Prova_linea.txt:3:34 progressive-somma-zero: i metri dei riferimenti chilometrici sommano a 0: non si "
+        "ordinano per metro ma per progressiva",
+        "Prova_linea.txt:4:42 progressiva-piu-cento: la progressiva 6000 è memorizzata come 6100: il terzo valore 1 "
+        "aggiunge 100 m"},
+       true},
+      {"montagna troppo vicina alla precedente", "montagna,   1000,  2000,  2\r\nmontagna,   2100,  3000,  5\r\n", "",
+       {"Prova_linea.txt:5:27 montagna-tipo-3: il tipo 5 è memorizzato come 3: il tratto comincia 100 m dopo la fine "
+        "del precedente (riga 4)"}},
+      {"colonna 5 con una zona corta e avvisi della stazione sostituiti", "",
+       "stazione,   3000, 12,  300,  0,  1,  0,  0,  0,  0,  0,  0,  0,  0,  10,  35,  0,  TORVELA\r\n"
+       "segnale,    3100,  2,  4,  0,  0,  0,  0,  0,  0,  0,  0\r\n",
+       {"Prova_7-.txt:6:34 colonna-azzerata: la colonna 5 (1) è memorizzata come 0: con una zona di 300 m, sotto i "
+        "600, non vale",
+        "Prova_7-.txt:7:13 avvisi-sovrascritti: 2 avvisi del segnale al metro 3100 prendono il posto di quelli "
+        "scritti dalla stazione della riga 6 (metro 3000)"}},
+      {"fermata oltre la fine della linea", "",
+       "stazione,   5000, 12,  300,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  10,  35,  0,  TORVELA\r\n",
+       {"Prova_7-.txt:6:13 fermata-oltre-fine: il punto di fermata cade al metro 5050, oltre la fine della linea "
+        "(5000 m)"}},
+      // The first station of kServizio covers metre 0: the train sets off
+      // inside it, and its fourth approach code, left out, says nothing.
+      {"fermata vicina all'inizio", kLineaIntera,
+       "[generale]\r\n"
+       "numero vetture,    5\r\n"
+       "aderenza,      0,  100\r\n"
+       "velocita,      0,   90\r\n"
+       "stazione,    200,  8,  100,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  10,  30,  0,  CASTRELO\r\n",
+       {"Prova_7-.txt:5:14 avvisi-fermata-mancanti: la fermata è così vicina all'inizio della linea che 1 dei suoi "
+        "4 avvisi non è scritto"},
+       true},
+      {"cambio codice abbassato davanti a un segnale", "cartello_indicatore,   1500,(   PROVA   )\r\n",
+       "segnale,    1600,  2,  4,  0,  0,  0,  0,  0,  0,  0,  0\r\n"
+       "abbattimento,   1600,   270\r\n"
+       "rallentamento,   3000,  30,  200,  0,  0,  0\r\n",
+       {"Prova_7-.txt:7:17 abbattimento-una-cella-prima: il cambio codice al metro 1600 sta nella cella che inizia al "
+        "metro 1550, una prima di quella di un segnale allo stesso metro",
+        "Prova_7-.txt:7:25 codice-abbassato: il cambio codice 270 è memorizzato come 180: sta davanti al segnale "
+        "della riga 6 (metro 1600), prima dell'avviso del rallentamento della riga 8 (metro 3000), e accanto non "
+        "c'è una cella libera"}},
       {"chiave generale dopo la sua parte", "sfondo uno,   1\r\npendenza,   0,   0\r\nsfondo due,   1\r\n", "",
        {"Prova_linea.txt:4:1 chiave-fuori-sezione: \"sfondo uno\" è una chiave della parte [generale], che finisce "
         "all'intestazione della riga 3: qui viene ignorata; spostala prima di quella riga (come un'altra riga dopo "
@@ -229,13 +299,6 @@ TEST(RegoleSilenziose, ErroreDueAllaSuaRiga) {
   EXPECT_EQ(d.suggerimento, "1000");
 }
 
-// Rules the compile cannot yet say where they apply: each must stay without
-// a case until it is said, and then move to the cases.
-const std::set<std::string_view> kNonAncoraDette = {
-    "progressive-azzerate", "progressive-somma-zero",  "montagna-tipo-3",         "avvisi-sovrascritti",
-    "colonna-azzerata",     "fermata-oltre-fine",      "avvisi-fermata-mancanti", "codice-abbassato",
-    "abbattimento-una-cella-prima",
-};
 // Rules said before this table existed, with cases of their own elsewhere.
 const std::set<std::string_view> kDetteAltrove = {
     "decimale-arrotondato", "chiave-sconosciuta", "chiave-approssimata", "virgola-nel-nome", "spazi-in-coda",
@@ -250,12 +313,8 @@ TEST(RegoleSilenziose, OgniRegolaHaUnCaso) {
       con_caso.insert(a.substr(da, a.find(':', da) - da));
     }
   for (const regola_silenziosa& r : tabella_regole()) {
-    const bool caso_qui = con_caso.count(std::string(r.id)) != 0;
-    if (kNonAncoraDette.count(r.id) != 0) {
-      EXPECT_FALSE(caso_qui) << r.id << " ha un caso: toglila da kNonAncoraDette";
-    } else if (kDetteAltrove.count(r.id) == 0) {
-      EXPECT_TRUE(caso_qui) << r.id << " non ha un caso";
-    }
+    if (kDetteAltrove.count(r.id) != 0) continue;
+    EXPECT_TRUE(con_caso.count(std::string(r.id)) != 0) << r.id << " non ha un caso";
   }
 }
 
