@@ -463,24 +463,30 @@ std::optional<std::string> identita_rifiutata(const richiesta_compilazione& r) {
 
 namespace {
 
-// The directory as the author typed it, less the separators it ends with, so
-// that no name in it shows a doubled one ("linea4/" names "linea4/X.txt").
-std::string cartella_come_scritta(std::string cartella) {
-  while (cartella.size() > 1 && (cartella.back() == '/' || cartella.back() == kSeparatore)) cartella.pop_back();
-  return cartella;
-}
-
-std::string unisci(const std::string& cartella, const std::string& nome) {
-  if (cartella.empty()) return kSeparatore + nome;
-  const auto u8 = [](const std::string& s) { return std::filesystem::path(std::u8string(s.begin(), s.end())); };
-  const std::u8string p = (u8(cartella) / u8(nome)).u8string();
-  return std::string(p.begin(), p.end());
+// What goes before the separator and a name in every path of the author's
+// directory: the directory as typed, less the separators it ends with, so that
+// no name shows a doubled one ("linea4/" names "linea4/X.txt"). The reader
+// builds its own paths the same way, and the texts it reads and deletes are
+// the copies held in memory only if both agree byte for byte. A root keeps its
+// meaning: "/" gives "", and the drive's top E:\ gives "E:" (the separator
+// comes with the name); "E:", the drive's current directory, gives "E:."; an
+// empty directory is the current one.
+std::string prima_del_nome(const std::string& cartella) {
+  if (cartella.empty()) return ".";
+  const std::filesystem::path p(std::u8string(cartella.begin(), cartella.end()));
+  const size_t radice = p.root_path().u8string().size();
+  std::string s = cartella;
+  const auto separatore = [](char c) { return c == '/' || c == kSeparatore; };
+  while (s.size() > radice && separatore(s.back())) s.pop_back();
+  if (p.has_root_directory() && s.size() == radice) s.pop_back();
+  else if (p.has_root_name() && !p.has_root_directory() && s.size() == radice) s += '.';
+  return s;
 }
 
 }  // namespace
 
 std::string percorso_in(const std::string& cartella, const std::string& nome) {
-  return unisci(cartella_come_scritta(cartella), nome);
+  return prima_del_nome(cartella) + kSeparatore + nome;
 }
 
 esito_compilazione compila(FileSystem& disco, const richiesta_compilazione& r) {
@@ -494,10 +500,10 @@ esito_compilazione compila(FileSystem& disco, const richiesta_compilazione& r) {
     esito.guasto = causa_guasto::di_file(std::move(st));
     return esito;
   }
-  const std::string cartella = cartella_come_scritta(r.cartella);
-  const std::string base = unisci(cartella, "");
-  sorgente linea{unisci(cartella, nome_descrizione_linea(r.linea)), nullptr, {}};
-  sorgente servizio{unisci(cartella, nome_descrizione_servizio(r.linea, r.treno)), nullptr, {}};
+  const std::string cartella = prima_del_nome(r.cartella);
+  const std::string base = cartella + kSeparatore;
+  sorgente linea{percorso_in(r.cartella, nome_descrizione_linea(r.linea)), nullptr, {}};
+  sorgente servizio{percorso_in(r.cartella, nome_descrizione_servizio(r.linea, r.treno)), nullptr, {}};
   esito.file_linea = linea.percorso;
   for (sorgente* s : {&linea, &servizio}) {
     Status st = leggi_sorgente(disco, *s);

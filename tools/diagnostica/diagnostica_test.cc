@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/form1.h"
 #include "base/memfs.h"
@@ -83,6 +84,35 @@ TEST(BinarioDiagnostica, ErroriDiAutore) {
     EXPECT_EQ(json, leggi(voce.path() / "atteso.json"));
   }
   EXPECT_GT(casi, 0);
+}
+
+// The directory as typed, whatever separators it ends with: the diagnostics
+// name each text under it once, the binary files go beside the texts, and the
+// texts, which the reader deletes after reading, are the copies in memory,
+// never the author's own, a root directory included.
+TEST(BinarioDiagnostica, CartellaComeScritta) {
+  const fs::path caso = fs::path(BINARIO_SOURCE_DIR) / "tools" / "testdata" / "errori" / "segnale-su-segnale";
+  struct Caso {
+    std::string cartella;
+    std::string prima;  // what stands before each file's name
+  };
+  for (const Caso& c : std::vector<Caso>{{"/", "/"}, {"//", "/"}, {"/d", "/d/"}, {"/d/", "/d/"}, {"/d//", "/d/"},
+                                         {"d/", "d/"}, {"", "./"}}) {
+    SCOPED_TRACE("cartella \"" + c.cartella + "\"");
+    MemFileSystem disco;
+    for (const char* f : {"Prova_linea.txt", "Prova_7-.txt"}) disco.files()[c.prima + f] = leggi(caso / f);
+    richiesta_compilazione r{c.cartella, "Prova", "7", true};
+    const esito_compilazione e = compila(disco, r);
+    EXPECT_FALSE(e.guasto.has_value());
+    EXPECT_EQ(e.codice_errore, 16);
+    ASSERT_FALSE(e.errori.empty());
+    EXPECT_EQ(e.errori.front().file, c.prima + "Prova_7-.txt");
+    EXPECT_EQ(e.file_linea, c.prima + "Prova_linea.txt");
+    EXPECT_EQ(disco.files().count(c.prima + "Prova_linea.txt"), 1u);
+    EXPECT_EQ(disco.files().count(c.prima + "Prova_7-.txt"), 1u);
+    EXPECT_EQ(disco.files().count(c.prima + "Prova_7.sim"), 1u);
+    EXPECT_EQ(disco.files().size(), 5u);
+  }
 }
 
 // What check finds it finds without writing, and compile with it keeps every
