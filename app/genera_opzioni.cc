@@ -1,7 +1,6 @@
 #include "app/genera_opzioni.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "base/versione.h"
 
@@ -17,8 +16,8 @@ const descrizione_genera& genera_descritto() {
        "descrizione e termina.",
        "Con un display mostra una piccola finestra con \"Attendere\" mentre lavora; senza display scrive "
        "\"Attendere\" e ogni messaggio sullo standard error. Per compilare scenari propri si usa binario(1)."},
-      {{"--help", "Stampa questo aiuto ed esce senza scrivere nulla"},
-       {"--version", "Stampa la versione ed esce senza scrivere nulla"}},
+      {{"--aiuto", "Stampa questo aiuto ed esce senza scrivere nulla", "--help"},
+       {"--versione", "Stampa la versione ed esce senza scrivere nulla", "--version"}},
       {{"0", "esecuzione completa"},
        {"2", "un passo è fallito (il suo numero di errore e la descrizione vanno sullo standard error), la "
              "cartella era tenuta troppo a lungo da un'altra esecuzione, la memoria è finita, o un argomento "
@@ -45,13 +44,13 @@ std::string uso_genera() {
 
 std::string aiuto_genera() {
   const descrizione_genera& d = genera_descritto();
+  const auto nomi = [](const voce_aiuto& v) { return std::string(v.nome) + (v.alias ? std::string(", ") + v.alias : ""); };
   size_t larga = 0;
-  for (const voce_aiuto& v : d.opzioni) larga = std::max(larga, std::strlen(v.nome));
+  for (const voce_aiuto& v : d.opzioni) larga = std::max(larga, nomi(v).size());
   const auto elenco = [&](const std::vector<voce_aiuto>& voci) {
     std::string s;
     for (const voce_aiuto& v : voci)
-      s += "  " + std::string(v.nome) + std::string(larga + 2 - std::min(larga, std::strlen(v.nome)), ' ') +
-           v.descrizione + "\n";
+      s += "  " + nomi(v) + std::string(larga + 2 - std::min(larga, nomi(v).size()), ' ') + v.descrizione + "\n";
     return s;
   };
   std::string s = uso_genera() + "\n\n";
@@ -64,8 +63,10 @@ std::string aiuto_genera() {
 std::optional<risposta_opzioni> leggi_opzioni_genera(int argc, const char* const* argv) {
   if (argc <= 1) return std::nullopt;
   const std::string primo = argv[1];
-  if (argc == 2 && primo == "--help") return risposta_opzioni{0, aiuto_genera(), ""};
-  if (argc == 2 && primo == "--version") return risposta_opzioni{0, std::string("genera ") + versione() + "\n", ""};
+  const auto chiede = [&](const voce_aiuto& v) { return argc == 2 && (primo == v.nome || (v.alias && primo == v.alias)); };
+  const auto& opzioni = genera_descritto().opzioni;
+  if (chiede(opzioni[0])) return risposta_opzioni{0, aiuto_genera(), ""};
+  if (chiede(opzioni[1])) return risposta_opzioni{0, std::string("genera ") + versione() + "\n", ""};
   return risposta_opzioni{2, "", "genera: argomento non riconosciuto: " + primo + "\n" + uso_genera() + "\n"};
 }
 

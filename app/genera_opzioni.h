@@ -10,8 +10,9 @@
 namespace binario {
 
 struct voce_aiuto {
-  const char* nome;         // "--help", or an exit status ("0")
-  const char* descrizione;  // one sentence
+  const char* nome;             // "--aiuto", or an exit status ("0")
+  const char* descrizione;      // one sentence
+  const char* alias = nullptr;  // the earlier spelling, still taken ("--help")
 };
 
 struct descrizione_genera {
@@ -25,13 +26,14 @@ struct descrizione_genera {
 
 const descrizione_genera& genera_descritto();
 
-// "uso: genera [--help | --version]"
+// "uso: genera [--aiuto | --versione]"
 std::string uso_genera();
 std::string aiuto_genera();
 
 // What genera does with its arguments before any work: none, it runs (no
-// value); --help or --version, printed to standard output with status 0;
-// anything else, a usage line on standard error with status 2.
+// value); --aiuto or --versione (or their aliases), printed to standard
+// output with status 0; anything else, a usage line on standard error with
+// status 2.
 struct risposta_opzioni {
   int stato = 0;
   std::string out;

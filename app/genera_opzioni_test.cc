@@ -1,6 +1,7 @@
-// genera's arguments: --help and --version answer and write nothing; any
-// other argument is refused before any work; the built executable is run
-// from a folder of its own, where a run would leave its files.
+// genera's arguments: --aiuto and --versione (and their aliases --help and
+// --version) answer and write nothing; any other argument is refused before
+// any work; the built executable is run from a folder of its own, where a run
+// would leave its files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,12 +24,15 @@ TEST_F(GeneraArgomenti, AiutoVersioneEArgomentiRifiutati) {
     std::string inizio_out;  // standard output starts with it
     std::string err;         // standard error, whole
   };
-  const std::string uso = "uso: genera [--help | --version]\n";
+  const std::string uso = "uso: genera [--aiuto | --versione]\n";
   const std::vector<Caso> casi = {
+      {{"--aiuto"}, 0, uso + "\nSenza argomenti scrive nella propria cartella", ""},
       {{"--help"}, 0, uso + "\nSenza argomenti scrive nella propria cartella", ""},
+      {{"--versione"}, 0, "genera 0.1.0 (commit ", ""},
       {{"--version"}, 0, "genera 0.1.0 (commit ", ""},
       {{"-h"}, 2, "", "genera: argomento non riconosciuto: -h\n" + uso},
-      {{"--versione"}, 2, "", "genera: argomento non riconosciuto: --versione\n" + uso},
+      {{"--Aiuto"}, 2, "", "genera: argomento non riconosciuto: --Aiuto\n" + uso},
+      {{"--aiuto", "--versione"}, 2, "", "genera: argomento non riconosciuto: --aiuto\n" + uso},
       {{"--help", "--version"}, 2, "", "genera: argomento non riconosciuto: --help\n" + uso},
       {{"cartella"}, 2, "", "genera: argomento non riconosciuto: cartella\n" + uso},
       {{""}, 2, "", "genera: argomento non riconosciuto: \n" + uso},

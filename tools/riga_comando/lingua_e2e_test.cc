@@ -151,6 +151,17 @@ TEST_F(RigaDiComandoInItaliano, AiutoSenzaInglese) {
     EXPECT_NE(e.out.find("Uso:"), std::string::npos) << e.out;
     for (const std::string& p : kParoleInglesi) EXPECT_EQ(e.out.find(p), std::string::npos) << p << "\n" << e.out;
   }
+  // genera's own, from a folder of its own: a run there would leave files.
+  const fs::path g = cartella("genera");
+  fs::copy_file(BINARIO_GENERA, g / "genera");
+  for (const char* a : {"--aiuto", "--help"}) {
+    SCOPED_TRACE(std::string("genera ") + a);
+    const esito_processo e = esegui((g / "genera").string(), {a});
+    EXPECT_EQ(e.stato, 0);
+    EXPECT_EQ(e.out.rfind("uso: genera [--aiuto | --versione]\n", 0), 0u) << e.out;
+    EXPECT_NE(e.out.find("\n  --aiuto, --help        Stampa questo aiuto"), std::string::npos) << e.out;
+    for (const std::string& p : kParoleInglesi) EXPECT_EQ(e.out.find(p), std::string::npos) << p << "\n" << e.out;
+  }
 }
 
 TEST_F(RigaDiComandoInItaliano, ErroriDellaRigaDiComando) {

@@ -212,6 +212,7 @@ pagina_manuale pagina_genera() {
   for (const voce_aiuto& v : d.opzioni) {
     opzione_pagina o;
     o.nomi.emplace_back(v.nome);
+    if (v.alias) o.nomi.emplace_back(v.alias);
     o.descrizione = v.descrizione;
     p.opzioni.push_back(std::move(o));
   }

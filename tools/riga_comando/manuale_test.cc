@@ -156,11 +156,11 @@ TEST_F(ManualeDaiProgrammi, ManualeDiGeneraDalSuoAiuto) {
   const esito_processo aiuto = esegui((g / "genera").string(), {"--help"});
   ASSERT_EQ(aiuto.stato, 0);
   const std::set<std::string> opzioni = opzioni_in(aiuto.out, "Opzioni:");
-  EXPECT_EQ(opzioni, (std::set<std::string>{"--help", "--version"}));
+  EXPECT_EQ(opzioni, (std::set<std::string>{"--aiuto", "--help", "--versione", "--version"}));
   for (const std::string& o : opzioni) EXPECT_NE(man.out.find("\\fB" + in_roff(o) + "\\fR"), std::string::npos) << o;
   EXPECT_NE(man.out.find(".SH FILE\n"), std::string::npos);
   EXPECT_NE(man.out.find("/usr/libexec/binario"), std::string::npos);
-  EXPECT_NE(man.out.find(".B genera\n[\\-\\-help | \\-\\-version]\n"), std::string::npos);
+  EXPECT_NE(man.out.find(".B genera\n[\\-\\-aiuto | \\-\\-versione]\n"), std::string::npos);
 }
 
 TEST_F(ManualeDaiProgrammi, FormatoSconosciutoRifiutato) {
