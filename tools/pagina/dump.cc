@@ -134,23 +134,32 @@ nlohmann::json json_metro(int metro, const elemento_tracciato& x, const elemento
           {"tipo_y", static_cast<int>(y.tipo)}};
 }
 
-// Writes records one by one as the elements of a JSON array, laid out as a
-// whole array dumped with an indent of one space would be.
+// Writes records one by one as the elements of the array `record` of an
+// object that opens with the output's version and the file's kind, laid out
+// as the whole object dumped with an indent of one space would be. Nothing is
+// written before the first record: a file that does not decode leaves no
+// half an object.
 class array_json {
  public:
-  explicit array_json(std::ostream& out) : out_(out) {}
+  array_json(std::ostream& out, tipo_file tipo) : out_(out), tipo_(tipo) {}
   void aggiungi(const nlohmann::json& j) {
-    out_ << (primo_ ? "[\n " : ",\n ");
+    out_ << (primo_ ? apertura() + "[\n  " : ",\n  ");
     primo_ = false;
     for (char c : j.dump(1)) {
       out_ << c;
-      if (c == '\n') out_ << ' ';
+      if (c == '\n') out_ << "  ";
     }
   }
-  void chiudi() { out_ << (primo_ ? "[]\n" : "\n]\n"); }
+  void chiudi() { out_ << (primo_ ? apertura() + "[]\n}\n" : "\n ]\n}\n"); }
 
  private:
+  std::string apertura() const {
+    const char* nome = tipo_ == tipo_file::voci ? "voci" : tipo_ == tipo_file::griglia ? "griglia" : "tracciato";
+    return "{\n \"versione\": " + std::to_string(kVersioneJsonDump) + ",\n \"tipo\": \"" + nome + "\",\n \"record\": ";
+  }
+
   std::ostream& out_;
+  tipo_file tipo_;
   bool primo_ = true;
 };
 
@@ -188,7 +197,7 @@ std::string riga_metro(int metro, const elemento_tracciato& x, const elemento_tr
 
 void scrivi_dump(std::istream& in, std::istream& in_y, size_t byte, tipo_file tipo, bool json, std::ostream& out,
                  bool non_vuote) {
-  array_json array(out);
+  array_json array(out, tipo);
   auto emetti = [&](bool vuoto, auto&& come_json, auto&& come_riga) {
     if (non_vuote && vuoto) return;
     if (json)

@@ -1,6 +1,6 @@
 #pragma once
 // The decoded files shown to a person (one line per record, with the field
-// names of the records) or to a program (a JSON array).
+// names of the records) or to a program (a JSON object holding the records).
 
 #include <iosfwd>
 #include <string>
@@ -11,6 +11,10 @@
 #include "compile/decodifica.h"
 
 namespace binario {
+
+// The `versione` of dump's JSON: raised when a key changes its meaning or
+// goes away; new keys may come within a version.
+inline constexpr int kVersioneJsonDump = 1;
 
 std::string riga_voce(int indice, const voce& v);
 // A cell with the metres its profile values cover, its kind by name, the

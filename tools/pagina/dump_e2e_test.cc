@@ -92,7 +92,10 @@ TEST_F(BinarioDumpFile, JsonETipoIndicato) {
   fs::copy_file(dir / "Prova_7.dat", dir / "griglia.bin");
   const esito_processo e = dump(dir / "griglia.bin", {"--kind", "grid", "--json"});
   ASSERT_EQ(e.stato, 0) << e.err;
-  const nlohmann::json j = nlohmann::json::parse(e.out);
+  const nlohmann::json tutto = nlohmann::json::parse(e.out);
+  EXPECT_EQ(tutto["versione"], 1);
+  EXPECT_EQ(tutto["tipo"], "griglia");
+  const nlohmann::json& j = tutto["record"];
   ASSERT_EQ(j.size(), 241u);
   EXPECT_EQ(j[1]["cella"], 1);
   EXPECT_EQ(j[1]["valore_a"], 5121);

@@ -65,7 +65,10 @@ TEST(BinarioDump, JsonDellaCellaAggiungeIValoriDecodificati) {
   dati[kByteCella + 13] = static_cast<char>(92);  // -8 per mille
   std::ostringstream out;
   scrivi_dump(dati, tipo_file::griglia, true, out);
-  const nlohmann::json j = nlohmann::json::parse(out.str())[1];
+  const nlohmann::json tutto = nlohmann::json::parse(out.str());
+  EXPECT_EQ(tutto["versione"], 1);
+  EXPECT_EQ(tutto["tipo"], "griglia");
+  const nlohmann::json j = tutto["record"][1];
   EXPECT_EQ(j["tipo"], 1);
   EXPECT_EQ(j["velocita_limite"], 18);
   EXPECT_EQ(j["pendenza"], 92);
@@ -167,22 +170,24 @@ TEST(BinarioDump, JsonDelTracciato) {
   std::ostringstream out;
   scrivi_dump(dati, tipo_file::tracciato, true, out);
   EXPECT_EQ(nlohmann::json::parse(out.str()),
-            nlohmann::json::parse(R"([{"metro":0,"x":0,"y":1,"tipo_x":2,"tipo_y":2},
-                                      {"metro":1,"x":0.5,"y":null,"tipo_x":5,"tipo_y":0}])"));
+            nlohmann::json::parse(R"({"versione":1,"tipo":"tracciato","record":[
+                                        {"metro":0,"x":0,"y":1,"tipo_x":2,"tipo_y":2},
+                                        {"metro":1,"x":0.5,"y":null,"tipo_x":5,"tipo_y":0}]})"));
 }
 
 // The records go out one by one; the text must still be what one dump of
-// the whole array gives, for every kind of file.
+// the whole object gives, for every kind of file, with no record left too.
 TEST(BinarioDump, JsonInStreamingComeLArrayIntero) {
-  const std::string griglia(2 * kByteCella, '\x01');
+  const std::string griglia(2 * kByteCella, '\x01'), vuota(2 * kByteCella, '\0');
   const std::string tracciato("\x02\x00\x00\x00\x05\x00\x00\x00\x00\x00\x00\x00\xE0\x3F"
                               "\x02\x00\x01\x00\x00\x00",
                               20);
-  for (const auto& [dati, tipo] : {std::pair{griglia, tipo_file::griglia}, std::pair{tracciato, tipo_file::tracciato}})
+  for (const auto& [dati, tipo] : {std::pair{griglia, tipo_file::griglia}, std::pair{vuota, tipo_file::griglia},
+                                    std::pair{tracciato, tipo_file::tracciato}})
     for (const bool non_vuote : {false, true}) {
       std::ostringstream out;
       scrivi_dump(dati, tipo, true, out, non_vuote);
-      EXPECT_EQ(out.str(), nlohmann::json::parse(out.str()).dump(1) + "\n");
+      EXPECT_EQ(out.str(), nlohmann::ordered_json::parse(out.str()).dump(1) + "\n");
     }
 }
 

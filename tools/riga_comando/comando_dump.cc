@@ -26,7 +26,7 @@ class dump_cmd final : public comando {
     c->add_option("file", file_, "File .sim (voci), .dat (griglia) o _linea.dat (tracciato)")->required();
     c->add_option("--tipo,--kind", tipo_, "Tipo di file, se il nome non basta: voci, griglia o tracciato")
         ->check(CLI::IsMember({"voci", "griglia", "tracciato", "header", "grid", "plan"}));
-    c->add_flag("--json", json_, "Stampa un array JSON");
+    c->add_flag("--json", json_, "Stampa in JSON: la versione, il tipo di file e i record");
     c->add_flag("--non-vuote", non_vuote_, "Tralascia i record vuoti");
     c->add_flag("--riepilogo", riepilogo_,
                 "Stazioni, segnali, rallentamenti, cartelli e profili in metri e km, una riga ciascuno "

@@ -3,11 +3,16 @@
 
 Over every case of the author-mistake corpus (tools/testdata/errori):
   - `check --json` validated against docs/schemi/compilazione.schema.json;
+  - the model `view` puts in its page validated against
+    docs/schemi/vista.schema.json;
   - `check --formato sarif` validated by the SARIF validator
     (@microsoft/sarif-multitool), when scripts/setup has installed it;
   - `check`'s text read into Neovim's quickfix list with the errorformat
     given in tools/README.md, each entry's file, line, column and type
     checked against the case's atteso.txt.
+And over the files compiled from the template: `dump --json` of each, with
+and without --non-vuote, against docs/schemi/dump.schema.json, and the
+model `dump --riepilogo --json` prints against docs/schemi/vista.schema.json.
 Usage: formati_test.py BINARIO SOURCE_DIR. Exit 77 when jsonschema is missing.
 """
 import json
@@ -59,14 +64,35 @@ def schema(nome, *altri):
     return jsonschema.Draft202012Validator(s, resolver=jsonschema.RefResolver.from_schema(s, store=negozio))
 
 
-def modello_vista(radice, vista):
-    """The page's model of the template, from its binary files, against its schema."""
+def modello_vista(radice, vista, dump):
+    """The template's binary files decoded and its page's model, from those
+    files, against their schemas."""
     d = radice / "modello"
     esegui(["export", "--dir", str(d), "--line", "Prova", "--train", "7"], check=True)
     esegui(["compile", "--dir", str(d), "--line", "Prova", "--train", "7"], check=True)
     m = json.loads(esegui(["dump", str(d / "Prova_7.sim"), "--riepilogo", "--json"], check=True).stdout)
     for e in vista.iter_errors(m):
         guasto("modello", "JSON della vista: " + e.message)
+    for file, tipo in (("Prova_7.sim", "voci"), ("Prova_7.dat", "griglia"), ("Prova_linea.dat", "tracciato")):
+        for extra in ([], ["--non-vuote"]):
+            j = json.loads(esegui(["dump", str(d / file), "--json"] + extra, check=True).stdout)
+            if j.get("tipo") != tipo or not j.get("record"):
+                guasto(file, "dump --json: tipo %r, %d record" % (j.get("tipo"), len(j.get("record") or [])))
+            for e in dump.iter_errors(j):
+                guasto(file, "dump --json: " + e.message)
+
+
+def modello_della_pagina(caso, d, radice, vista):
+    """The model `view` writes into its page, against its schema."""
+    pagina = radice / (caso + ".html")
+    esegui(["view", "--dir", str(d), "--line", "Prova", "--train", "7", "--uscita", str(pagina)])
+    testo = pagina.read_text(encoding="utf-8") if pagina.exists() else ""
+    m = re.search(r'<script type="application/json" id="modello">(.*?)</script>', testo, re.S)
+    if not m:
+        guasto(caso, "view: nessun modello nella pagina")
+        return
+    for e in vista.iter_errors(json.loads(m.group(1))):
+        guasto(caso, "JSON della vista: " + e.message)
 
 
 def errorformat():
@@ -131,12 +157,13 @@ def sarif_valido(caso, percorso, dir_lavoro):
 def main():
     compilazione = schema("compilazione.schema.json")
     vista = schema("vista.schema.json", "compilazione.schema.json")
+    dump = schema("dump.schema.json")
     efm = errorformat()
     sarif_validato = False
     casi = sorted(p.name for p in CORPUS.iterdir() if (p / "atteso.txt").exists())
     with tempfile.TemporaryDirectory() as radice:
         radice = pathlib.Path(radice)
-        modello_vista(radice, vista)
+        modello_vista(radice, vista, dump)
         for caso in casi:
             d = radice / caso
             shutil.copytree(CORPUS / caso, d)
@@ -145,6 +172,7 @@ def main():
             j = json.loads(esegui(comune + ["--json"]).stdout)
             for e in compilazione.iter_errors(j):
                 guasto(caso, "JSON: " + e.message)
+            modello_della_pagina(caso, d, radice, vista)
 
             sarif = esegui(comune + ["--formato", "sarif"]).stdout
             percorso = radice / (caso + ".sarif")
