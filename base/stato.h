@@ -50,6 +50,14 @@ struct errore_registrato {
   // Recorded where the error is found, for the tools.
   std::optional<campo_sorgente> campo;  // the field at fault
   std::optional<occupante> altro;       // the other item of a conflict
+  // Post-pass errors: the cells a mark could have taken, nearest first, each
+  // with the item holding it when one was noted.
+  struct cella_occupata {
+    int64_t cella = 0;
+    std::optional<occupante> chi;
+  };
+  std::vector<cella_occupata> celle_occupate;
+  std::optional<occupante> segnale;  // the signal the mark was for, when it was for one
   std::string motivo;                   // the precise reason, when the code alone is too vague
   std::string id_motivo;                // its stable short name
   bool interrompe = false;              // the reading of its file ends here

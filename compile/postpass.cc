@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 
 #include "base/griglia.h"
@@ -58,13 +59,18 @@ class PostPass {
   }
 
   // Tools name the cell; the simulator's side keeps only code and metre.
-  void errore(int32_t codice, int32_t k) {
+  void errore(int32_t codice, int32_t k, std::initializer_list<int32_t> provate,
+              std::optional<int32_t> segnale = std::nullopt) {
     f_.imposta_errore(codice);
     f_.imposta_posizione(k * kMetriCella);
-    f_.errori.back().cella = k;
+    errore_registrato& e = f_.errori.back();
+    e.cella = k;
     // The slowdown the rule was working for, whose warning or start cell
-    // the walk stands on; the blocked cell itself is `k`.
-    f_.errori.back().altro = f_.occupante_di(f_.indice_cella);
+    // the walk stands on; the cells a mark could not take follow.
+    e.altro = f_.occupante_di(f_.indice_cella);
+    for (int32_t p : provate)
+      if (esiste(p)) e.celle_occupate.push_back({p, f_.occupante_di(p)});
+    if (segnale) e.segnale = f_.occupante_di(*segnale);
   }
 
   // Every signal up to 20 cells behind a warning board gets a mark in front of
@@ -83,7 +89,7 @@ class PostPass {
       } else if (c(d - 2).tipo == tipo_cella::abbattimento) {
         abbassa(d - 2, d, i);
       } else {
-        errore(codice::cambio_codice_davanti_segnale, d);
+        errore(codice::cambio_codice_davanti_segnale, d, {d - 1, d - 2}, d);
       }
     }
   }
@@ -112,7 +118,7 @@ class PostPass {
           segnata = true;
         }
       }
-      if (!segnata) errore(codice::finestra_cambio_codice, i);
+      if (!segnata) errore(codice::finestra_cambio_codice, i, {i - w.primo, i - w.primo - 1, i - w.primo - 2});
     }
   }
 
@@ -149,7 +155,7 @@ class PostPass {
       segna(m + 1);
       contatore = -1;
     } else {
-      errore(codice::cambio_codice_nel_rallentamento, m);
+      errore(codice::cambio_codice_nel_rallentamento, m, {m, m - 1, m + 1});
     }
   }
 
@@ -173,7 +179,7 @@ class PostPass {
     } else if (libera_(s - 2)) {
       segna(s - 2);
     } else {
-      errore(codice::cambio_codice_nel_rallentamento, e);
+      errore(codice::cambio_codice_nel_rallentamento, e, {s - 1, s - 2}, s);
     }
   }
 

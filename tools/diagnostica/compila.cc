@@ -155,6 +155,52 @@ int fine_del_valore(std::string_view riga, int colonna) {
   return std::max(static_cast<int>(i) + 1, colonna + 1);
 }
 
+// "le celle 46, 45 e 44 (metri 2250, 2200 e 2150)".
+std::string elenco_celle(const std::vector<errore_registrato::cella_occupata>& celle) {
+  std::string numeri, metri;
+  for (size_t i = 0; i < celle.size(); ++i) {
+    const std::string tra = i == 0 ? "" : (i + 1 == celle.size() ? " e " : ", ");
+    numeri += tra + std::to_string(celle[i].cella);
+    metri += tra + std::to_string(metro_di_cella(celle[i].cella));
+  }
+  if (celle.size() == 1) return "la cella " + numeri + " (metro " + metri + ")";
+  return "le celle " + numeri + " (metri " + metri + ")";
+}
+
+// What the post-pass wanted for the slowdown and where it looked: the
+// cells by their own metres, not by the position the code records.
+std::string nota_post_pass(const errore_registrato& e) {
+  std::string nota = "per " + descrivi(*e.altro) + " serve un punto di cambio codice";
+  if (e.segnale) nota += " davanti a " + descrivi(*e.segnale);
+  if (e.celle_occupate.empty()) return nota + ", e non c'è posto";
+  nota += ": " + elenco_celle(e.celle_occupate) + (e.celle_occupate.size() == 1 ? " è occupata" : " sono occupate");
+  for (const errore_registrato::cella_occupata& o : e.celle_occupate)
+    if (o.chi && o.chi->riga == 0) {
+      nota += " (anche da punti di cambio codice già messi)";
+      break;
+    }
+  return nota;
+}
+
+// Every item of a line involved in a post-pass error, at its own line: the
+// signal the mark was for and each item holding a cell the mark could take.
+void correlati_post_pass(const errore_registrato& e, const contesto& c, diagnostica& d) {
+  std::vector<std::pair<origine_errore, int>> detti;
+  auto aggiungi = [&](const occupante& o, const std::string& nota) {
+    const sorgente* so = c.di(o.origine);
+    if (o.riga <= 0 || so == nullptr) return;
+    if (e.altro && o.origine == e.altro->origine && o.riga == e.altro->riga) return;
+    if (std::find(detti.begin(), detti.end(), std::pair{o.origine, o.riga}) != detti.end()) return;
+    detti.emplace_back(o.origine, o.riga);
+    d.correlati.push_back({so->percorso, o.riga, colonna_del_valore(so->grezza(o.riga), 1), nota});
+  };
+  if (e.segnale) aggiungi(*e.segnale, descrivi(*e.segnale) + ": il punto di cambio codice va davanti a lui");
+  for (const errore_registrato::cella_occupata& o : e.celle_occupate)
+    if (o.chi)
+      aggiungi(*o.chi, descrivi(*o.chi) + " occupa la cella " + std::to_string(o.cella) + " (metro " +
+                           std::to_string(metro_di_cella(o.cella)) + ")");
+}
+
 diagnostica diagnostica_di(const errore_registrato& e, const contesto& c, const std::vector<errore_registrato>& tutti) {
   diagnostica d;
   d.codice = e.codice;
@@ -172,12 +218,9 @@ diagnostica diagnostica_di(const errore_registrato& e, const contesto& c, const 
     if (e.altro && e.altro->riga > 0) {
       s = c.di(e.altro->origine);
       riga = e.altro->riga;
-      const int32_t k = d.cella.value_or(0);
-      d.correlati.push_back({s != nullptr ? s->percorso : "", riga, std::nullopt,
-                             "per " + descrivi(*e.altro) + " non c'è posto: la cella " + std::to_string(k) +
-                                 " (metri " + std::to_string(int64_t{k} * kMetriCella) + "-" +
-                                 std::to_string(int64_t{k} * kMetriCella + kMetriCella - 1) + ") e quelle accanto sono occupate"});
+      d.correlati.push_back({s != nullptr ? s->percorso : "", riga, std::nullopt, nota_post_pass(e)});
     }
+    correlati_post_pass(e, c, d);
   }
   if (!e.motivo.empty()) {
     d.id = e.id_motivo;

@@ -1,5 +1,7 @@
 #include "tools/diagnostica/rendi_testo.h"
 
+#include "base/griglia.h"
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -156,7 +158,9 @@ std::string testo_diagnostica(const esito_compilazione& esito, const stile_testo
     out += t.luogo(luogo(d.file, d.riga, d.riga > 0 ? d.colonna : std::nullopt)) + ": " +
            t.errore("errore " + std::to_string(d.codice));
     if (d.cella)
-      out += " alla cella " + std::to_string(*d.cella) + (d.posizione ? " (metro " + std::to_string(*d.posizione) + ")" : "");
+      // The cell's own metre: the position the code records for a cell is
+      // one cell further on.
+      out += " alla cella " + std::to_string(*d.cella) + " (metro " + std::to_string(metro_di_cella(*d.cella)) + ")";
     else if (d.posizione)
       out += " al metro " + std::to_string(*d.posizione);
     out += ": " + visibile(d.messaggio);

@@ -95,6 +95,7 @@ struct caso_rotto {
   bool scritti;                      // the three binary files were written
   int colonna;                       // of the field at fault; 0 = none
   std::string messaggio;             // of the error left in codice_errore, or of the fatal one
+  int32_t metro_cella = 0;           // post-pass errors: the metre of `cella`, one cell before `posizione`
 };
 
 const std::string kSegnaliCheChiudono =
@@ -138,7 +139,8 @@ const std::vector<caso_rotto> kCasiRotti = {
      // Post-pass errors point at the slowdown they were placing marks for.
      false, false, 1, 13, 2750, quale::servizio, 12, 55, std::nullopt, true, 18,
      "non c'è posto per un punto di cambio codice dentro il rallentamento o davanti al primo segnale dopo la sua "
-     "fine: sposta il rallentamento o gli elementi vicini"},
+     "fine: sposta il rallentamento o gli elementi vicini",
+     2700},
     {"cartello nella cella dei segni di formato", {{quale::linea, 7, "cartello_indicatore,      0,(   PROVA   )"}},
      false, false, 3, 0, std::nullopt, quale::linea, 0, std::nullopt, "1250", false, 0,
      "il posto dei segni di formato è già occupato: la cella 1 (i primi 25 metri della linea) contiene un valore; "
@@ -166,7 +168,7 @@ TEST_F(BinarioCompila, IngressiRotti) {
       atteso = file + (c.riga > 0 ? ":" + std::to_string(c.riga) : "") +
                (c.colonna > 0 ? ":" + std::to_string(c.colonna) : "") + ": errore " + std::to_string(c.codice);
       if (c.cella)
-        atteso += " alla cella " + std::to_string(*c.cella) + " (metro " + std::to_string(*c.posizione) + ")";
+        atteso += " alla cella " + std::to_string(*c.cella) + " (metro " + std::to_string(c.metro_cella) + ")";
       else if (c.posizione)
         atteso += " al metro " + std::to_string(*c.posizione);
       atteso += ": " + c.messaggio + " [resta in codice_errore]\n";
