@@ -179,6 +179,14 @@ std::string nota_post_pass(const errore_registrato& e) {
       nota += " (anche da punti di cambio codice già messi)";
       break;
     }
+  // A walk ends at the first end cell after its start: another slowdown's
+  // when this one has none of its own or holds the other inside it.
+  for (const errore_registrato::cella_occupata& o : e.celle_occupate)
+    if (o.chi && o.chi->genere == "fine del rallentamento" && o.chi->riga != e.altro->riga) {
+      nota += "; la sua fine è stata cercata fino a quella del rallentamento della riga " +
+              std::to_string(o.chi->riga);
+      break;
+    }
   return nota;
 }
 

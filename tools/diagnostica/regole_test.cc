@@ -278,6 +278,36 @@ TEST(RegoleSilenziose, ControlloFinaleAllaSuaRiga) {
   EXPECT_EQ(j["errors"][0]["line"], 4);
 }
 
+// A slowdown without an end of its own walks to the next slowdown's end and
+// finds no room there: the error is its own, and the notes name each item
+// in the way, at its line and its own metre.
+TEST(RegoleSilenziose, ErroreDelPostPassNominaChiOccupa) {
+  caso c{"rallentamento senza fine prima di un altro", "",
+         "rallentamento,   2500,  30,  0,  0,  0,  0\r\n"
+         "rallentamento,   3500,  30,  200,  0,  0,  0\r\n"
+         "segnale,    3650,  2,  4,  0,  0,  0,  0,  0,  0,  0,  0\r\n"
+         "segnale,    3750,  2,  4,  0,  0,  0,  0,  0,  0,  0,  0\r\n",
+         {}};
+  const esito_compilazione e = compila_testi(c);
+  ASSERT_EQ(e.errori.size(), 3u);
+  const diagnostica& d = e.errori.front();
+  EXPECT_EQ(d.codice, 13);
+  EXPECT_EQ(d.riga, 6);
+  EXPECT_EQ(d.colonna, 18);
+  EXPECT_EQ(d.cella, 75);
+  std::vector<std::string> note;
+  for (const nota_correlata& n : d.correlati) note.push_back(std::to_string(n.riga) + ": " + n.messaggio);
+  EXPECT_EQ(note, (std::vector<std::string>{
+                      "6: per inizio del rallentamento della riga 6 (metro 2500) serve un punto di cambio codice: le "
+                      "celle 75, 74 e 76 (metri 3700, 3650 e 3750) sono occupate; la sua fine è stata cercata fino "
+                      "a quella del rallentamento della riga 7",
+                      "7: fine del rallentamento della riga 7 (metro 3500) occupa la cella 75 (metro 3700)",
+                      "8: segnale della riga 8 (metro 3650) occupa la cella 74 (metro 3650)",
+                      "9: segnale della riga 9 (metro 3750) occupa la cella 76 (metro 3750)"}));
+  const std::string t = testo_diagnostica(e);
+  EXPECT_NE(t.find("Prova_7-.txt:6:18: errore 13 alla cella 75 (metro 3700): "), std::string::npos) << t;
+}
+
 // Error 2 is found after the references were put in order: it still names
 // the line and the value that are not a multiple of 50.
 TEST(RegoleSilenziose, ErroreDueAllaSuaRiga) {
