@@ -65,10 +65,12 @@ constexpr traduzione kTraduzioni[] = {
     {"(\\S+): (.*) not in \\{(.*)\\}", "$1: \"$2\" non è tra i valori ammessi ($3)"},
     {"Could not convert: (\\S+) = (.*)", "$1: \"$2\" non è un valore valido"},
     {"The value (.*) is not an allowed value for (\\S+)", "$2: \"$1\" non è un valore ammesso"},
-    {"(\\S+): (\\d+) required (\\S+) missing", "$1: manca il valore"},
+    // The type may be a checked one with blanks in it: "INT:INT in [0 - 65535]".
+    {"(\\S+): (\\d+) required (.+) missing", "$1: manca il valore"},
     {"Expected exactly (\\d+) arguments to (\\S+), got (\\d+)", "$2 vuole $1 valori, ne ha $3"},
     {"Expected at least (\\d+) arguments to (\\S+), got (\\d+)", "$2 vuole almeno $1 valori, ne ha $3"},
     {"(\\S+): At least (\\d+) required but received (\\d+)", "$1 vuole almeno $2 valori, ne ha $3"},
+    {"(\\S+): At Most 1 required but received (\\d+)", "$1 si dà una volta sola, non $2 volte"},
     {"(\\S+): At Most (\\d+) required but received (\\d+)", "$1 vuole al più $2 valori, ne ha $3"},
     {"(\\S+): too many inputs for a flag", "$1 non vuole un valore"},
     {"(\\S+): Should be true/false or a number", "$1: vuole vero o falso (true, false) o un numero"},

@@ -184,6 +184,9 @@ TEST_F(RigaDiComandoInItaliano, ErroriDellaRigaDiComando) {
       {{"compile", "--dir", "x", "--line", "L", "--train", "7", "--poll"},
        "binario: --periodico si usa solo con --osserva\n" + aiuto},
       {{"check", "--dir"}, "binario: --cartella: manca il valore\n" + aiuto},
+      {{"serve", "--dir", "x", "--line", "L", "--train", "7", "--porta"}, "binario: --porta: manca il valore\n" + aiuto},
+      {{"check", "--dir", "x", "--line", "L", "--train", "7", "--linea", "M"},
+       "binario: --linea si dà una volta sola, non 2 volte\n" + aiuto},
       {{"check", "--dir", "x", "--line", "L", "--train", "7", "--colore=forse"},
        "binario: --colore: \"forse\" non è tra i valori ammessi (auto,sempre,mai,always,never)\n" + aiuto},
   };
