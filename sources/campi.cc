@@ -254,6 +254,12 @@ bool e_intestazione(std::string_view campo) {
   return campo.size() >= 2 && campo.front() == '[' && campo.back() == ']';
 }
 
+bool chiude_generale(std::string_view campo) {
+  const size_t primo = campo.find_first_not_of(' ');
+  const bool trattino = primo != std::string_view::npos && campo[primo] == '-';
+  return !trattino && campo.find('[') != std::string_view::npos && campo.find(']') != std::string_view::npos;
+}
+
 void campi_della_riga(std::string_view riga, std::vector<campo_riga>& out) {
   out.clear();
   size_t i = 0;

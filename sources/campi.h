@@ -113,6 +113,10 @@ bool contiene(std::string_view campo, std::string_view chiave, confronto modo);
 // with "]".
 bool e_intestazione(std::string_view campo);
 
+// True for the first field that ends the "[generale]" part of the line
+// text: one not opening with a hyphen that holds a "[" and a "]".
+bool chiude_generale(std::string_view campo);
+
 // `campo` without the blanks around it.
 std::string_view spoglia_blank(std::string_view campo);
 

@@ -243,14 +243,8 @@ class lettura_linea {
       }
       f_.riga_sorgente = campi_.riga_campo();
       if (chiavi_generale() == esito::uscita) return esito::uscita;
-    } while (!fine_generale(f_.riga_corrente));
+    } while (!chiude_generale(f_.riga_corrente));
     return esito::avanti;
-  }
-
-  static bool fine_generale(const std::string& campo) {
-    const size_t primo = campo.find_first_not_of(' ');
-    const bool trattino = primo != std::string::npos && campo[primo] == '-';
-    return !trattino && campo.find('[') != std::string::npos && campo.find(']') != std::string::npos;
   }
 
   esito chiavi_generale() {
@@ -270,7 +264,7 @@ class lettura_linea {
       avvisa_arrotondati(f_, campi_);
     }
     // The header that closes the part is not a stray line.
-    if (!prova.trovata() && (!fine_generale(campo) || e_intestazione(campo))) avvisa_se_sconosciuta(f_, campi_, campo, riga);
+    if (!prova.trovata() && (!chiude_generale(campo) || e_intestazione(campo))) avvisa_se_sconosciuta(f_, campi_, campo, riga);
     return esito::avanti;
   }
 

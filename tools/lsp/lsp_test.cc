@@ -349,16 +349,44 @@ TEST_F(ServerLsp, SuggerimentiFirmaTokenEPieghe) {
   // a key with its numbers, a text; columns in UTF-16 units past an
   // accented letter and a character beyond the BMP.
   const std::string uri_token = "file://" + (dir_ / "Token_9-.txt").string();
-  apri(uri_token, "[segnali]\n  xyz, 5\nsegnale, 550, 2\nstazione, 0, 8, 300, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 30, 0, \xC3\x80\xF0\x9F\x9A\x82 X\n");
+  apri(uri_token, "[generale]\n[segnali]\n  xyz, 5\nsegnale, 550, 2\nstazione, 0, 8, 300, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, 30, 0, \xC3\x80\xF0\x9F\x9A\x82 X\n");
   const json pieni = richiedi("textDocument/semanticTokens/full", {{"textDocument", {{"uri", uri_token}}}})["result"]["data"];
-  const std::vector<int> attesi = {0, 0, 9, 1, 0,  1, 2, 6, 4, 0,  1, 0, 7, 0, 0,  0, 9, 3, 2, 0,  0, 5, 1, 2, 0,
-                                   1, 0, 8, 0, 0};
+  const std::vector<int> attesi = {0, 0, 10, 1, 0,  1, 0, 9, 1, 0,  1, 2, 6, 4, 0,  1, 0, 7, 0, 0,  0, 9, 3, 2, 0,
+                                   0, 5, 1, 2, 0,  1, 0, 8, 0, 0};
   ASSERT_GE(pieni.size(), attesi.size() + 5 * 17) << pieni.dump();
   EXPECT_EQ(std::vector<int>(pieni.begin(), pieni.begin() + static_cast<long>(attesi.size())), attesi);
   const std::vector<int> nome(pieni.end() - 5, pieni.end());
   EXPECT_EQ(nome, (std::vector<int>{0, 3, 5, 3, 0}));  // À, the train (two units) and " X"
-  const json parte = richiedi("textDocument/semanticTokens/range", {{"textDocument", {{"uri", uri_token}}}, {"range", intervallo_righe(1, 1)}})["result"]["data"];
-  EXPECT_EQ(parte, json::parse("[1, 2, 6, 4, 0]"));
+  const json parte = richiedi("textDocument/semanticTokens/range", {{"textDocument", {{"uri", uri_token}}}, {"range", intervallo_righe(2, 2)}})["result"]["data"];
+  EXPECT_EQ(parte, json::parse("[2, 2, 6, 4, 0]"));
+}
+
+// The lines the reader passes over although a key opens them are dimmed
+// like those no key opens: before the "[generale]" it looks for first, under
+// a hyphen, and in the line text a key read in the other part.
+TEST_F(ServerLsp, ITokenDelleRigheCheIlLettoreSalta) {
+  inizializza();
+  struct caso {
+    std::string file, testo;
+    std::vector<int> tipi;  // the first token's type on each line: 0 key, 1 header, 4 passed over
+  } casi[] = {
+      {"Parti_linea.txt",
+       "pendenza, 0, 0\n[Generale]\nlunghezza percorso, 29000\npendenza, 100, 2\n[curve]\nsfondo uno, 3\n"
+       "pendenza-x, 200, 1\npendenza, 300, 1\n",
+       {4, 1, 0, 4, 1, 4, 4, 0}},
+      {"Parti_9-.txt", "segnale, 550, 2\n[GENERALE]\nsegnale, 550, 2\nsegnale - due, 600, 2\n[segnali]\nsfondo uno, 3\n",
+       {4, 1, 0, 4, 1, 4}},
+      {"Senza_9-.txt", "[segnali]\nsegnale, 550, 2\n", {4, 4}},  // no "[generale]": nothing is read
+  };
+  for (const caso& c : casi) {
+    const std::string uri = "file://" + (dir_ / c.file).string();
+    apri(uri, c.testo);
+    const json dati = richiedi("textDocument/semanticTokens/full", {{"textDocument", {{"uri", uri}}}})["result"]["data"];
+    std::vector<int> tipi;
+    for (size_t i = 0; i + 4 < dati.size(); i += 5)
+      if (i == 0 || dati[i].get<int>() > 0) tipi.push_back(dati[i + 3].get<int>());
+    EXPECT_EQ(tipi, c.tipi) << c.file;
+  }
 }
 
 // Where the binary files keep another number than the one written, the hint

@@ -25,6 +25,34 @@ std::vector<campo_riga> valori_di(const std::string& riga, const voce_chiave& k)
 
 bool riga_intestazione(const std::string& riga) { return e_intestazione(campi_della_riga(riga).front().testo); }
 
+std::vector<bool> righe_saltate(const std::vector<std::string>& righe, testo_descrizione t) {
+  std::vector<bool> saltate(righe.size(), false);
+  enum class parte { ricerca, generale, sezioni } dove = parte::ricerca;
+  std::vector<campo_riga> campi;
+  for (size_t r = 0; r < righe.size(); ++r) {
+    campi_della_riga(righe[r], campi);
+    const std::string_view primo = campi.front().testo;
+    if (dove == parte::ricerca) {
+      saltate[r] = std::none_of(campi.begin(), campi.end(), [](const campo_riga& c) {
+        return contiene(c.testo, "[generale]", confronto::qualsiasi_maiuscola);
+      });
+      // The service text is one loop of all its keys from there on.
+      if (!saltate[r]) dove = t == testo_descrizione::linea ? parte::generale : parte::sezioni;
+      continue;
+    }
+    if (contiene(primo, "-", confronto::esatto)) {
+      saltate[r] = true;
+      continue;
+    }
+    if (t != testo_descrizione::linea) continue;
+    const voce_chiave* k = chiave_di_campo(primo, t);
+    const bool generale = dove == parte::generale;
+    saltate[r] = k != nullptr && (k->sezione == "[generale]") != generale;
+    if (generale && chiude_generale(primo)) dove = parte::sezioni;
+  }
+  return saltate;
+}
+
 std::string sezione_a(const std::vector<std::string>& righe, int riga) {
   for (int r = std::min(riga, static_cast<int>(righe.size()) - 1); r >= 0; --r)
     if (riga_intestazione(righe[r])) {

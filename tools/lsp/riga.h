@@ -26,6 +26,13 @@ std::vector<campo_riga> valori_di(const std::string& riga, const voce_chiave& k)
 
 bool riga_intestazione(const std::string& riga);
 
+// The lines of a text (from 0) that the reader passes over even where a key
+// opens them: all before the field holding "[generale]" it looks for first,
+// those whose first field holds a hyphen (skipped unread), and in the line
+// text the keys read in the other part (a section's key before the header
+// that ends the "[generale]" part, a general key after it).
+std::vector<bool> righe_saltate(const std::vector<std::string>& righe, testo_descrizione t);
+
 // The header of the section line `riga` (from 0) stands in, lowercase, or
 // empty before the first.
 std::string sezione_a(const std::vector<std::string>& righe, int riga);

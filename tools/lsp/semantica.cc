@@ -49,23 +49,27 @@ json token_semantici(const documenti& d, const capacita_client& c, const std::st
   const auto righe = righe_di(*testo);
   const int prima = dove ? std::max(dove->inizio.riga, 0) : 0;
   const int ultima = dove ? std::min(dove->fine.riga, static_cast<int>(righe.size()) - 1) : static_cast<int>(righe.size()) - 1;
+  // Whether the reader passes over a line depends on the lines before it.
+  const std::vector<bool> saltate = righe_saltate(righe, *tipo_di(*percorso));
   int riga_prec = 0, col_prec = 0;
   for (int r = prima; r <= ultima; ++r) {
     const std::string& riga = righe[r];
     codifica out(riga, r, c.utf8, dati);
     const std::vector<campo_riga> campi = campi_della_riga(riga);
     const campo_riga& primo = campi.front();
-    if (e_intestazione(primo.testo)) {
-      out.aggiungi(static_cast<size_t>(primo.colonna - 1), static_cast<size_t>(primo.fine_colonna - 1), tipo_token::sezione,
-                   riga_prec, col_prec);
-      continue;
-    }
-    const voce_chiave* k = chiave_di_campo(primo.testo, *tipo_di(*percorso));
-    if (k == nullptr) {
-      // No key opens it: the reader passes over the line.
+    const bool intestazione = e_intestazione(primo.testo);
+    const voce_chiave* k = intestazione ? nullptr : chiave_di_campo(primo.testo, *tipo_di(*percorso));
+    if (saltate[static_cast<size_t>(r)] || (!intestazione && k == nullptr)) {
+      // The reader passes over the line: no key opens it, or it stands where
+      // the reader does not look for its key.
       const size_t da = riga.find_first_not_of(" \t");
       if (da != std::string::npos)
         out.aggiungi(da, spoglia_blank(riga).size() + da, tipo_token::ignorata, riga_prec, col_prec);
+      continue;
+    }
+    if (intestazione) {
+      out.aggiungi(static_cast<size_t>(primo.colonna - 1), static_cast<size_t>(primo.fine_colonna - 1), tipo_token::sezione,
+                   riga_prec, col_prec);
       continue;
     }
     const auto valori = valori_della_riga(campi, *k);
