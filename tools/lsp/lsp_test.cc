@@ -406,21 +406,22 @@ TEST_F(ServerLsp, IlSuggerimentoDiceIlValoreMemorizzato) {
       {"velocita, 2000, 72.5", "posizione:|m|velocità:|km/h = 70"},
       {"abbattimento, 1500, 3", "posizione:|m = 1450|valore:"},
       {"aderenza, 0, 300", "posizione:|m|valore:"},  // beyond its byte: the reader refuses it
+      {"segnale-2, 1610, 2, 4, 0, 0, 0, 0, 0, 0, 0, 50", ""},  // under a hyphen the reader never reads it
   };
   for (const caso& c : casi) {
     const std::string uri = "file://" + (dir_ / "Memo_9-.txt").string();
-    apri(uri, c.riga + "\n");
+    apri(uri, "[generale]\n" + c.riga + "\n");
     const json r = richiedi("textDocument/inlayHint",
                             {{"textDocument", {{"uri", uri}}},
-                             {"range", {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 1}, {"character", 0}}}}}})["result"];
+                             {"range", {{"start", {{"line", 1}, {"character", 0}}}, {"end", {{"line", 2}, {"character", 0}}}}}})["result"];
     std::string letti;
     for (const json& h : r) letti += (letti.empty() ? "" : "|") + h["label"].get<std::string>();
     EXPECT_EQ(letti, c.attesi) << c.riga;
   }
   // Hover on the value says it too.
   const std::string uri = "file://" + (dir_ / "Memo_9-.txt").string();
-  apri(uri, "velocita, 1010, 73\n");
-  const std::string h = richiedi("textDocument/hover", in_posizione(uri, 0, 17))["result"]["contents"]["value"];
+  apri(uri, "[generale]\nvelocita, 1010, 73\n");
+  const std::string h = richiedi("textDocument/hover", in_posizione(uri, 1, 17))["result"]["contents"]["value"];
   EXPECT_NE(h.find("memorizzato come 75"), std::string::npos) << h;
 }
 

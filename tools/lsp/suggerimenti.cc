@@ -27,9 +27,11 @@ json suggerimenti(const documenti& d, const capacita_client& c, const json& p) {
   if (!testo || !percorso || !tipo_di(*percorso)) return uscita;
   const auto righe = righe_di(*testo);
   const int ultima = std::min(dove.fine.riga, static_cast<int>(righe.size()) - 1);
+  // A line the reader never reads as a key has no fields to name.
+  const std::vector<bool> saltate = righe_saltate(righe, *tipo_di(*percorso));
   for (int r = std::max(dove.inizio.riga, 0); r <= ultima; ++r) {
     const std::string& riga = righe[r];
-    const voce_chiave* k = chiave_della_riga(riga, *tipo_di(*percorso));
+    const voce_chiave* k = saltate[static_cast<size_t>(r)] ? nullptr : chiave_della_riga(riga, *tipo_di(*percorso));
     if (k == nullptr) continue;
     const auto valori = valori_di(riga, *k);
     for (size_t i = 1; i < valori.size() && i <= k->campi.size(); ++i) {
