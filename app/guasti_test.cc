@@ -187,20 +187,38 @@ Esito esegui(const Scenario& sc, const std::function<void(FaultyFileSystem&)>& g
   return e;
 }
 
+// The three binary files are one step, replaced as a set: a failure in any
+// of them leaves the directory as it was before the first.
+std::vector<std::string> passo_di(const std::string& file) {
+  if (tra(file_binari(), file)) return file_binari();
+  return {file};
+}
+
 // The run stopped at the step that writes `file`, with the error of the
 // failed call, and left the directory as it was before that step.
 void controlla_arresto(const Profilo& p, const Esito& e, const std::string& file, int numero,
                        const std::string& descrizione) {
+  const std::vector<std::string> passo = passo_di(file);
+  std::string primo = file;
+  for (auto n = passo.rbegin(); n != passo.rend(); ++n)
+    if (p.prima.count(*n) != 0) primo = *n;
   ASSERT_FALSE(e.status.is_ok());
   EXPECT_FALSE(e.status.is_fatale());
   EXPECT_EQ(e.status.numero(), numero);
   EXPECT_EQ(e.status.descrizione().substr(0, descrizione.size()), descrizione);
   EXPECT_EQ(e.status.file(), file) << "the message must name the file of the step";
-  EXPECT_EQ(differenze(p.prima.at(file), e.cartella), "");
   ASSERT_TRUE(e.guasta.has_value());
+  // Only a rename that fails within the set leaves those renamed before it
+  // new: a rename cannot be undone.
+  Cartella attesa = p.prima.at(primo);
+  if (e.chiamate[*e.guasta].operazione == operazione_fs::rinomina)
+    for (size_t i = 0; i < passo.size() && passo[i] != file; ++i)
+      if (p.finale.count(passo[i]) != 0) attesa[passo[i]] = p.finale.at(passo[i]);
+  EXPECT_EQ(differenze(attesa, e.cartella), "");
   for (size_t k = *e.guasta + 1; k < e.chiamate.size(); ++k)
-    EXPECT_EQ(bersaglio(e.chiamate[k].percorso), file)
-        << "call " << k << " (" << nome_operazione(e.chiamate[k].operazione) << ") after the failure";
+    EXPECT_TRUE(tra(passo, bersaglio(e.chiamate[k].percorso)))
+        << "call " << k << " (" << nome_operazione(e.chiamate[k].operazione) << ") on "
+        << e.chiamate[k].percorso << " after the failure at " << file;
 }
 
 // The reader turned the failure into code 25; the compile went on.
@@ -388,7 +406,9 @@ TEST_F(GuastiSuDisco, ReadOnlyFileStopsTheRunAtTheStepThatWritesIt) {
     const bool compilato = tra(file_binari(), in_cartella(bloccato));
     Cartella attesa;
     for (const std::string& n : tutti) attesa[n] = "vecchio " + n;
-    for (size_t i = 0; i < k; ++i) attesa[ordine[i]] = riferimento[ordine[i]];
+    // Binary files before the blocked one are of its set: they keep theirs too.
+    for (size_t i = 0; i < k; ++i)
+      if (!compilato || !tra(file_binari(), in_cartella(ordine[i]))) attesa[ordine[i]] = riferimento[ordine[i]];
     if (compilato)  // the reader has read and deleted the description texts
       for (const std::string& n : file_descrizione()) attesa.erase(nome_di(n));
     EXPECT_EQ(differenze(attesa, leggi_cartella()), "");

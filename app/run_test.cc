@@ -76,7 +76,8 @@ TEST(FormLoad, ASecondRunReplacesEveryFile) {
 }
 
 // A read-only file under any output's name stops the run at the step that
-// writes it: earlier outputs are complete, later ones are not written.
+// writes it: earlier outputs are complete, later ones are not written. The
+// three binary files are one step, replaced as a set or not at all.
 TEST(FormLoad, ReadOnlyOutputStopsTheRunAtItsStep) {
   MemFileSystem completo;
   PiattaformaFinta p0("/prog");
@@ -93,10 +94,11 @@ TEST(FormLoad, ReadOnlyOutputStopsTheRunAtItsStep) {
     ASSERT_EQ(p.messaggi.size(), 1u);
     EXPECT_EQ(p.messaggi[0], "Errore 75: Path/File access error (" + bloccato + ")");
     EXPECT_EQ(fs.files().at(bloccato), "vecchio");
+    const size_t primo_binario = 5;  // the plan, the first of the set
     for (size_t k = 0; k < kUscite.size(); ++k) {
       const std::string path = "/prog/" + kUscite[k];
       if (k == passo) continue;
-      if (k > passo) {
+      if (k > passo || (passo >= primo_binario && k >= primo_binario)) {
         EXPECT_FALSE(fs.exists(path)) << "written after the failed step: " << kUscite[k];
       } else if (completo.exists(path)) {
         EXPECT_EQ(fs.files().at(path), completo.files().at(path)) << kUscite[k];

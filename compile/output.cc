@@ -145,18 +145,29 @@ void scrivi_record_tracciato(Scrittore& w, const tabella_tracciato& t) {
 }
 
 Status scrivi_file_binari(stato_compilazione& s) {
-  if (s.scrivi_tracciato != 0) {
-    Status esito = sostituisci_file(s.fs, s.percorso(nome_file_tracciato(s.nome_linea)),
-                                [&](Scrittore& w) { scrivi_record_tracciato(w, s.tracciato); });
-    if (!esito.is_ok()) return esito;
-  }
-  Status esito = sostituisci_file(s.fs, s.percorso(nome_file_voci(s.nome_linea, s.numero_treno)), [&](Scrittore& w) {
-    for (const voce& v : s.voci) scrivi_record_voce(w, v);
-  });
-  if (!esito.is_ok()) return esito;
-  return sostituisci_file(s.fs, s.percorso(nome_file_griglia(s.nome_linea, s.numero_treno)), [&](Scrittore& w) {
-    for (const cella& c : s.griglia_celle) scrivi_record_cella(w, c);
-  });
+  const std::string tracciato = s.percorso(nome_file_tracciato(s.nome_linea));
+  const std::string voci = s.percorso(nome_file_voci(s.nome_linea, s.numero_treno));
+  const std::string griglia = s.percorso(nome_file_griglia(s.nome_linea, s.numero_treno));
+  // Every caller holds the directory, so a temporary of these names can only
+  // be a killed run's.
+  rimuovi_temporanei_lasciati(s.fs, {tracciato, voci, griglia});
+  // The simulator reads the three as one scenario: none is replaced before
+  // all are ready.
+  sostituzione_insieme insieme(s.fs);
+  if (s.scrivi_tracciato != 0)
+    if (Status e = insieme.prepara(tracciato, [&](Scrittore& w) { scrivi_record_tracciato(w, s.tracciato); }); !e.is_ok())
+      return e;
+  if (Status e = insieme.prepara(voci, [&](Scrittore& w) {
+        for (const voce& v : s.voci) scrivi_record_voce(w, v);
+      });
+      !e.is_ok())
+    return e;
+  if (Status e = insieme.prepara(griglia, [&](Scrittore& w) {
+        for (const cella& c : s.griglia_celle) scrivi_record_cella(w, c);
+      });
+      !e.is_ok())
+    return e;
+  return insieme.completa();
 }
 
 }  // namespace binario

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -185,7 +186,7 @@ TEST_F(FileBinari, WithoutAPlanNoPlanFileIsTouched) {
   EXPECT_EQ(file("Valmera-Lusa_019.dat").size(), 45u);
 }
 
-TEST_F(FileBinari, ReadOnlyTargetStopsAtThatFile) {
+TEST_F(FileBinari, ReadOnlyTargetStopsTheWholeSet) {
   fs.files()["/d/Valmera-Lusa_019.sim"] = "vecchio";
   fs.set_read_only("/d/Valmera-Lusa_019.sim", true);
   fs.files()["/d/Valmera-Lusa_019.dat"] = "griglia vecchia";
@@ -195,9 +196,10 @@ TEST_F(FileBinari, ReadOnlyTargetStopsAtThatFile) {
   Status s = form.scrivi_file_binari();
   EXPECT_EQ(s.numero(), kErroreAccesso);
   EXPECT_EQ(s.file(), "/d/Valmera-Lusa_019.sim");
-  EXPECT_EQ(file("Valmera-Lusa_linea.dat").size(), 2u * 11 * 2);  // written before, complete
-  EXPECT_EQ(file("Valmera-Lusa_019.sim"), "vecchio");
-  EXPECT_EQ(file("Valmera-Lusa_019.dat"), "griglia vecchia");  // later file untouched
+  // The three are one set: the plan before it is not replaced either, and no
+  // temporary stays.
+  EXPECT_EQ(fs.files(), (std::map<std::string, std::string>{{"/d/Valmera-Lusa_019.sim", "vecchio"},
+                                                            {"/d/Valmera-Lusa_019.dat", "griglia vecchia"}}));
 }
 
 }  // namespace

@@ -286,12 +286,14 @@ TEST_F(BinarioCompila, FileNonScrivibile) {
                         0),
             0u)
       << e.err;
+  // The three files are one set: none is replaced when one cannot be.
   EXPECT_NE(e.err.find("\nbinario: compilazione interrotta da un errore di file; nessun errore, nessun avviso; "
-                       "scritti: Prova_linea.dat\n"),
+                       "nessun file binario scritto\n"),
             std::string::npos)
       << e.err;
+  EXPECT_FALSE(fs::exists(dir / "Prova_linea.dat"));
   const nlohmann::json j = nlohmann::json::parse(compila({"--json"}).out);
-  EXPECT_EQ(j["files"], std::vector<std::string>{"Prova_linea.dat"});
+  EXPECT_EQ(j["files"], std::vector<std::string>{});
   EXPECT_NE(j["failure"], nullptr);
   EXPECT_TRUE(fs::is_empty(dir / "Prova_7.sim"));
 }
