@@ -45,10 +45,20 @@ void stato_compilazione::imposta_errore(int32_t codice) {
 }
 
 void stato_compilazione::registra_avviso(avviso_registrato a) {
-  if (avvisi.size() < kMassimoAvvisi)
-    avvisi.push_back(std::move(a));
-  else
-    ++avvisi_tralasciati;
+  const std::pair<origine_errore, int> riga{a.origine, a.riga};
+  const bool stessa_riga = a.id.empty() && a.riga > 0 && riga == riga_ultimo_avviso;
+  riga_ultimo_avviso = riga;
+  if (stessa_riga) {
+    if (++campi_ultimo_avviso > kMassimoAvvisi) return;
+  } else {
+    campi_ultimo_avviso = 1;
+    const bool numero = a.id.empty() && !a.campo.empty() && a.campo.find_first_not_of("0123456789+-. \t") == std::string::npos;
+    size_t& n = avvisi_per_tipo[{a.origine, a.id, numero}];
+    ultimo_avviso_tenuto = n < kMassimoAvvisi;
+    if (ultimo_avviso_tenuto) ++n;
+    else ++avvisi_tralasciati;
+  }
+  if (ultimo_avviso_tenuto) avvisi.push_back(std::move(a));
 }
 
 void stato_compilazione::imposta_posizione(int32_t posizione) {

@@ -8,9 +8,11 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -83,7 +85,9 @@ struct avviso_registrato {
 // The state of one compile, by concern. Each group is reset as a whole by
 // assigning it a fresh value, so a field added to a group is reset with it.
 
-// The most warnings a compile keeps.
+// The most diagnostics of one kind (its id) in one file that are kept and
+// shown: a flood of one mistake neither hides the others nor takes gigabytes
+// to say so.
 inline constexpr size_t kMassimoAvvisi = 1000;
 
 // Who the scenario is and where its files go; given to the constructor and
@@ -136,9 +140,19 @@ struct diagnostica_compilazione {
   int32_t codice_errore = 0;
   std::vector<errore_registrato> errori;
   std::vector<avviso_registrato> avvisi;
-  // Warnings past kMassimoAvvisi, counted and not kept: a text of a million
-  // stray lines must not take gigabytes to say so.
+  // Warnings past kMassimoAvvisi lines of their kind in their file, counted
+  // (a line once, whatever its fields) and not kept.
   size_t avvisi_tralasciati = 0;
+  // Lines kept so far by file and kind. A field matching no key has no id
+  // yet: a number (a value in excess) and a word are told apart, so that a
+  // flood of one leaves room for the other.
+  std::map<std::tuple<origine_errore, std::string, bool>, size_t> avvisi_per_tipo;
+  // The line of the last warning, whether it was kept and how many of its
+  // fields: the fields of one line are one warning, which names at most
+  // kMassimoAvvisi of them.
+  std::pair<origine_errore, int> riga_ultimo_avviso{origine_errore::nessuna, 0};
+  bool ultimo_avviso_tenuto = false;
+  size_t campi_ultimo_avviso = 0;
   origine_errore origine_corrente = origine_errore::nessuna;
   int riga_sorgente = 0;            // line of the key line being read
   bool lettura_interrotta = false;  // a reader error ended the reading early
@@ -210,7 +224,7 @@ class stato_compilazione : public identita_scenario,
   // The item holding cell `i`, when one was noted.
   std::optional<occupante> occupante_di(int64_t i) const;
 
-  // Keeps a warning, or counts it past kMassimoAvvisi.
+  // Keeps a warning, or counts it past kMassimoAvvisi of its kind.
   void registra_avviso(avviso_registrato a);
 
   // Sets codice_errore and records the error, with the current origin and

@@ -1,5 +1,7 @@
 #include "sources/campi.h"
 
+#include <cstdint>
+
 #include <charconv>
 #include <algorithm>
 #include <climits>
@@ -261,7 +263,21 @@ bool chiude_generale(std::string_view campo) {
 }
 
 void campi_della_riga(std::string_view riga, std::vector<campo_riga>& out) {
+  campi_della_riga(riga, out, SIZE_MAX);
+}
+
+campi_tenuti campi_della_riga(std::string_view riga, std::vector<campo_riga>& out, size_t massimo) {
   out.clear();
+  campi_tenuti t;
+  auto tieni = [&](const campo_riga& c) {
+    ++t.totale;
+    if (out.size() < massimo) {
+      out.push_back(c);
+      return;
+    }
+    t.lasciati_vuoti = t.lasciati_vuoti && out.back().testo.empty();
+    out.back() = c;
+  };
   size_t i = 0;
   while (i <= riga.size()) {
     const size_t apre = i;
@@ -274,10 +290,11 @@ void campi_della_riga(std::string_view riga, std::vector<campo_riga>& out) {
     while (i < riga.size() && riga[i] != ',') ++i;
     size_t a = i;
     while (a > da && blank(riga[a - 1])) --a;
-    out.push_back({static_cast<int>(da) + 1, static_cast<int>(a) + 1, riga.substr(da, a - da), apre, i});
+    tieni({static_cast<int>(da) + 1, static_cast<int>(a) + 1, riga.substr(da, a - da), apre, i});
     if (i >= riga.size()) break;
     ++i;
   }
+  return t;
 }
 
 std::vector<campo_riga> campi_della_riga(std::string_view riga) {

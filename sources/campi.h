@@ -139,6 +139,15 @@ struct campo_riga {
 void campi_della_riga(std::string_view riga, std::vector<campo_riga>& out);
 std::vector<campo_riga> campi_della_riga(std::string_view riga);
 
+// The same in bounded room, for a line that may hold millions of fields: at
+// most `massimo` (2 or more) go into `out`, the first massimo - 1 and the
+// last. Says how many the line has and whether those left out are empty.
+struct campi_tenuti {
+  size_t totale = 0;
+  bool lasciati_vuoti = true;
+};
+campi_tenuti campi_della_riga(std::string_view riga, std::vector<campo_riga>& out, size_t massimo);
+
 struct voce_chiave;
 
 // The values the reader takes from a key line: the key, then each field as

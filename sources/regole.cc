@@ -15,7 +15,7 @@ namespace {
 
 using l = luogo_regola;
 
-const std::array<regola_silenziosa, 33> kRegole = {{
+const std::array<regola_silenziosa, 34> kRegole = {{
     // The reading of both texts.
     {"decimale-arrotondato", l::lettura, "",
      "un numero con decimali si memorizza arrotondato all'intero più vicino, le metà verso il pari",
@@ -142,6 +142,10 @@ const std::array<regola_silenziosa, 33> kRegole = {{
      "scende a 180",
      "il cambio codice 270 è memorizzato come 180: sta davanti al segnale della riga 6 (metro 1600), prima "
      "dell'avviso del rallentamento della riga 8 (metro 3000), e accanto non c'è una cella libera"},
+    {"ultima-riga-ignorata", l::lettura, "",
+     "una riga senza virgole con cui il file finisce viene ignorata per intero: la lettura si ferma alla fine del file "
+     "prima di guardarne la chiave",
+     "\"pendenza 2000 5\" è l'ultima riga del file e non ha virgole: la riga è stata ignorata"},
 }};
 
 }  // namespace

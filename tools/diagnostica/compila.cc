@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -32,26 +33,14 @@ constexpr char kSeparatore = static_cast<char>(std::filesystem::path::preferred_
 struct sorgente {
   std::string percorso;
   std::shared_ptr<const std::string> testo;  // null when the file does not exist
-  std::vector<size_t> inizi;                 // where each line starts, built once
+  indice_righe righe;                         // built once
 
-  void indicizza() {
-    inizi.clear();
-    if (!testo) return;
-    // Counted first: a text of empty lines has a start every two bytes, and
-    // a vector grown by doubling would hold up to twice that.
-    inizi.reserve(static_cast<size_t>(std::count(testo->begin(), testo->end(), '\n')) + 1);
-    inizi.push_back(0);
-    for (size_t i = testo->find('\n'); i != std::string::npos; i = testo->find('\n', i + 1)) inizi.push_back(i + 1);
-  }
+  void indicizza() { righe = testo ? indice_righe(*testo) : indice_righe(); }
 
   // Line `riga` (from 1), bytes as written, without its line end.
   std::string_view grezza(int riga) const {
-    if (!testo || riga <= 0 || static_cast<size_t>(riga) > inizi.size()) return {};
-    const size_t inizio = inizi[static_cast<size_t>(riga) - 1];
-    size_t fine = static_cast<size_t>(riga) < inizi.size() ? inizi[static_cast<size_t>(riga)] - 1 : testo->size();
-    if (fine > inizio && (*testo)[fine - 1] == '\r') --fine;
-    if (fine > inizio && (*testo)[fine - 1] == '\n') --fine;
-    return std::string_view(*testo).substr(inizio, fine - inizio);
+    if (riga <= 0 || static_cast<size_t>(riga) > righe.size()) return {};
+    return righe[static_cast<size_t>(riga) - 1];
   }
 };
 
@@ -388,7 +377,7 @@ void raccogli(const Form1& form, const contesto& c, esito_compilazione& esito) {
   esito.lettura_interrotta = form.lettura_interrotta;
   raccogli_errori(form, c, esito);
   raccogli_avvisi(form, c, esito);
-  if (form.avvisi_tralasciati > 0) esito.troncato = true;
+  esito.non_mostrati += form.avvisi_tralasciati;
 }
 
 // A failed final check as an error like the others: counted, listed in JSON,
@@ -418,12 +407,7 @@ void errore_fatale(const Form1& form, const contesto& c, esito_compilazione& esi
   esito.errori.push_back(std::move(d));
 }
 
-righe_testo righe_di(const sorgente& s, testo_descrizione t) {
-  righe_testo out{s.percorso, t, {}};
-  out.righe.reserve(s.inizi.size());
-  for (int n = 1; n <= static_cast<int>(s.inizi.size()); ++n) out.righe.push_back(s.grezza(n));
-  return out;
-}
+righe_testo righe_di(const sorgente& s, testo_descrizione t) { return righe_testo{s.percorso, t, s.righe}; }
 
 // Where the reader stopped in each text decides what the checking pass
 // still has to read: the rest of that text, and all of the service text
@@ -442,26 +426,27 @@ void controlla_il_resto(const sorgente& linea, const sorgente& servizio, std::op
   }
   // Each text's lines, split once for both passes.
   std::optional<righe_testo> righe_linea, righe_servizio;
-  if (linea.testo) righe_linea = righe_di(linea, testo_descrizione::linea);
-  if (servizio.testo) righe_servizio = righe_di(servizio, testo_descrizione::servizio);
+  if (linea.testo) righe_linea.emplace(righe_di(linea, testo_descrizione::linea));
+  if (servizio.testo) righe_servizio.emplace(righe_di(servizio, testo_descrizione::servizio));
 
   std::vector<diagnostica> errori;
-  bool completo = true;
-  if (da_linea && righe_linea) completo &= controlla_righe(*righe_linea, *da_linea, errori, esito.avvisi);
-  if (da_servizio && righe_servizio) completo &= controlla_righe(*righe_servizio, *da_servizio, errori, esito.avvisi);
+  if (da_linea && righe_linea) esito.non_mostrati += controlla_righe(*righe_linea, *da_linea, errori, esito.avvisi);
+  if (da_servizio && righe_servizio)
+    esito.non_mostrati += controlla_righe(*righe_servizio, *da_servizio, errori, esito.avvisi);
   for (diagnostica& d : errori) esito.errori.push_back(std::move(d));
 
   quadro_testo q{lunghezza, linea.percorso, 0, 0};
   if (righe_linea) {
     q.riga_lunghezza = riga_della_lunghezza(*righe_linea);
     q.arresto = da_linea.value_or(1) - 1;
-    completo &= avvisa_testo(*righe_linea, q, esito.avvisi);
+    q.letto_fino_in_fondo = !da_linea;
+    esito.non_mostrati += avvisa_testo(*righe_linea, q, esito.avvisi);
   }
   if (righe_servizio) {
     q.arresto = da_servizio.value_or(1) - 1;
-    completo &= avvisa_testo(*righe_servizio, q, esito.avvisi);
+    q.letto_fino_in_fondo = !da_servizio;
+    esito.non_mostrati += avvisa_testo(*righe_servizio, q, esito.avvisi);
   }
-  if (!completo) esito.troncato = true;
 }
 
 // One mistake, one diagnostic: what the whole-text pass names exactly, the
@@ -493,6 +478,24 @@ void togli_doppioni(esito_compilazione& esito) {
     if (a.id == "fermata-oltre-fine") return vale_per(a, "oltre-fine-linea", true);
     return false;
   });
+}
+
+// At most kMassimoAvvisi diagnostics of one kind in one file are shown, the
+// passes together; the others are counted.
+void limita_per_tipo(esito_compilazione& esito) {
+  auto limita = [&esito](auto& lista) {
+    // Keys of their own: the list's strings move while it is compacted.
+    std::map<std::tuple<std::string, std::string, int32_t>, size_t> visti;
+    const size_t prima = lista.size();
+    std::erase_if(lista, [&visti](const auto& d) {
+      int32_t codice = 0;
+      if constexpr (requires { d.codice; }) codice = d.id.empty() ? d.codice : 0;
+      return ++visti[{d.file, d.id, codice}] > kMassimoAvvisi;
+    });
+    esito.non_mostrati += prima - lista.size();
+  };
+  limita(esito.errori);
+  limita(esito.avvisi);
 }
 
 // The line's length as the reader took it: the grid exists once it has.
@@ -588,6 +591,7 @@ esito_compilazione compila(FileSystem& disco, const richiesta_compilazione& r) {
   errore_fatale(form, contesto{linea, servizio}, esito);
   controlla_il_resto(linea, servizio, lunghezza_letta(form), esito);
   togli_doppioni(esito);
+  limita_per_tipo(esito);
   if (r.scrivi)
     for (const std::string& p : fs.scritti())
     esito.file_scritti.push_back(p.compare(0, base.size(), base) == 0 ? p.substr(base.size()) : p);

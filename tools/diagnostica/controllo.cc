@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <string>
 
 #include "app/form1.h"
@@ -15,7 +17,52 @@
 
 namespace binario {
 
+indice_righe::indice_righe(std::string_view testo) : testo_(testo) {
+  // Counted first: a vector grown by doubling would hold up to twice that.
+  inizi_.reserve(static_cast<size_t>(std::count(testo.begin(), testo.end(), '\n')) + 1);
+  inizi_.push_back(0);
+  for (size_t i = testo.find('\n'); i != std::string_view::npos; i = testo.find('\n', i + 1))
+    inizi_.push_back(static_cast<uint32_t>(i + 1));
+}
+
+std::string_view indice_righe::operator[](size_t i) const {
+  const size_t inizio = inizi_[i];
+  size_t fine = i + 1 < inizi_.size() ? inizi_[i + 1] - 1 : testo_.size();
+  if (fine > inizio && testo_[fine - 1] == '\r') --fine;
+  if (fine > inizio && testo_[fine - 1] == '\n') --fine;
+  return testo_.substr(inizio, fine - inizio);
+}
+
 namespace {
+
+// The fields of a line the passes look at: every key has far fewer, and a
+// line of millions of fields is looked at in bounded room.
+constexpr size_t kCampiTenuti = 64;
+// The bytes of a line a warning of the whole-text pass carries at most.
+constexpr size_t kMassimaRigaMostrata = 1000;
+
+// The first field of a line, without keeping the others.
+campo_riga primo_campo(std::string_view riga) {
+  static thread_local std::vector<campo_riga> campi;
+  campi_della_riga(riga, campi, 2);
+  return campi.front();
+}
+
+// The field of `riga` that holds byte `p`, without keeping those before it:
+// fields end where the bytes before them say, so the line cut after `p`
+// shows where it begins, and the line from there where it ends.
+campo_riga campo_al_byte(std::string_view riga, size_t p) {
+  std::vector<campo_riga> campi;
+  campi_della_riga(riga.substr(0, p + 1), campi, 2);
+  const size_t da = campi.back().da;
+  campi_della_riga(riga.substr(da), campi, 2);
+  campo_riga c = campi.front();
+  c.colonna += static_cast<int>(da);
+  c.fine_colonna += static_cast<int>(da);
+  c.da += da;
+  c.a += da;
+  return c;
+}
 
 bool numero(std::string_view t, double& v) {
   if (!t.empty() && t.front() == '+') t.remove_prefix(1);
@@ -24,39 +71,53 @@ bool numero(std::string_view t, double& v) {
   return ec == std::errc() && fine == t.data() + t.size();
 }
 
-// Diagnostics are kept up to kMassimoAvvisi of each kind: a text of a
-// million stray lines must not take gigabytes, nor its minutes, to say so.
-template <typename T>
-bool pieno(const std::vector<T>& v) {
-  return v.size() >= kMassimoAvvisi;
-}
+// Diagnostics of one text are kept up to kMassimoAvvisi of each kind: a text
+// of a million stray lines must not take gigabytes, nor its minutes, to say
+// so, nor hide a mistake of another kind.
+class per_tipo {
+ public:
+  bool pieno(std::string_view id) const {
+    const auto i = tenuti_.find(id);
+    return i != tenuti_.end() && i->second >= kMassimoAvvisi;
+  }
+  // Counts a diagnostic of kind `id` that is not kept.
+  void scarta() { ++scartati_; }
+  // Appends `x` unless its kind is full.
+  template <typename T>
+  void tieni(std::vector<T>& v, T x) {
+    if (pieno(x.id)) {
+      scarta();
+      return;
+    }
+    ++tenuti_[x.id];
+    v.push_back(std::move(x));
+  }
+  size_t scartati() const { return scartati_; }
 
-// Appends `x` unless `v` is full; false when it was not kept.
-template <typename T>
-bool tieni(std::vector<T>& v, T x) {
-  if (pieno(v)) return false;
-  v.push_back(std::move(x));
-  return true;
-}
+ private:
+  std::map<std::string, size_t, std::less<>> tenuti_;
+  size_t scartati_ = 0;
+};
 
 class controllo {
  public:
   controllo(const righe_testo& t, std::vector<diagnostica>& errori, std::vector<avviso>& avvisi)
       : t_(t), errori_(errori), avvisi_(avvisi) {}
 
-  // False once something found was not kept.
-  bool completo() const { return completo_; }
+  // How many found were not kept.
+  size_t scartati() const { return tipi_.scartati(); }
 
   void riga(int n) {
     n_ = n;
     sorgente_ = t_.righe[static_cast<size_t>(n - 1)];
-    const std::vector<campo_riga> separati = campi_della_riga(sorgente_);
+    std::vector<campo_riga> separati;
+    campi_della_riga(sorgente_, separati, kCampiTenuti);
     const std::string_view primo = separati.front().testo;
     if (primo.empty() || primo.find('-') != std::string_view::npos || e_intestazione(primo)) return;
     const voce_chiave* v = chiave_di_campo(primo, t_.testo);
     if (v == nullptr) {
-      if (pieno(avvisi_)) {
-        completo_ = false;
+      if (tipi_.pieno("chiave-sconosciuta")) {
+        tipi_.scarta();
         return;
       }
       avviso a = nuovo_avviso(separati.front(), "chiave-sconosciuta",
@@ -65,7 +126,7 @@ class controllo {
         a.suggerimento = *s;
         a.messaggio += "; forse intendevi \"" + *s + "\"?";
       }
-      avvisi_.push_back(std::move(a));
+      tipi_.tieni(avvisi_, std::move(a));
       return;
     }
     const std::vector<campo_riga> campi = valori_della_riga(separati, *v);
@@ -136,7 +197,7 @@ class controllo {
   void errore(int32_t codice, const campo_riga& c, std::string id, const std::string& messaggio) {
     diagnostica d = sul_campo<diagnostica>(c, std::move(id), messaggio);
     d.codice = codice;
-    completo_ &= tieni(errori_, std::move(d));
+    tipi_.tieni(errori_, std::move(d));
   }
 
   const righe_testo& t_;
@@ -144,20 +205,16 @@ class controllo {
   std::vector<avviso>& avvisi_;
   int n_ = 0;
   std::string_view sorgente_;
-  bool completo_ = true;
+  per_tipo tipi_;
 };
 
 }  // namespace
 
-bool controlla_righe(const righe_testo& t, int dalla_riga, std::vector<diagnostica>& errori,
-                     std::vector<avviso>& avvisi) {
+size_t controlla_righe(const righe_testo& t, int dalla_riga, std::vector<diagnostica>& errori,
+                       std::vector<avviso>& avvisi) {
   controllo c(t, errori, avvisi);
-  for (int n = std::max(dalla_riga, 1); n <= static_cast<int>(t.righe.size()); ++n) {
-    // Nothing more could be kept: the rest is not looked at.
-    if (pieno(errori) && pieno(avvisi)) return false;
-    c.riga(n);
-  }
-  return c.completo();
+  for (int n = std::max(dalla_riga, 1); n <= static_cast<int>(t.righe.size()); ++n) c.riga(n);
+  return c.scartati();
 }
 
 namespace {
@@ -196,7 +253,9 @@ class avvisi_testo {
       : t_(t), q_(q), avvisi_(avvisi) {}
 
   void esegui() {
-    if (std::all_of(t_.righe.begin(), t_.righe.end(), vuota)) {
+    bool tutte_vuote = true;
+    for (size_t i = 0; i < t_.righe.size() && tutte_vuote; ++i) tutte_vuote = vuota(t_.righe[i]);
+    if (tutte_vuote) {
       intero_file("file-vuoto", std::string("il file ") + (t_.testo == testo_descrizione::linea ? "della linea" : "del servizio") +
                                     " è vuoto: non ne viene letto nulla (\"binario export\" scrive un modello da cui partire)");
       return;
@@ -205,15 +264,11 @@ class avvisi_testo {
     int fine = 0;
     std::vector<campo_riga> campi;
     for (int n = 1; n <= static_cast<int>(t_.righe.size()); ++n) {
-      if (pieno(avvisi_)) {
-        completo_ = false;
-        break;
-      }
       const std::string_view riga = t_.righe[static_cast<size_t>(n - 1)];
-      campi_della_riga(riga, campi);
+      lasciati_vuoti_ = campi_della_riga(riga, campi, kCampiTenuti).lasciati_vuoti;
       if (fine != 0 && !vuota(riga) && !dopo_fine_) dopo_la_fine(n, campi.front(), fine);
       if (fine == 0 && e_fine(campi.front().testo)) fine = n;
-      if (!utf8_) utf8(n, riga, campi);
+      if (!utf8_) utf8(n, riga);
       const voce_chiave* v = chiave_della_riga(campi.front().testo, t_.testo);
       parte(n, campi.front().testo, v);
       if (const int chiusa = virgolette_aperte(n, riga, campi, v); chiusa != 0) {
@@ -231,13 +286,16 @@ class avvisi_testo {
     if (!chiavi)
       intero_file("senza-chiavi", "nessuna riga del file comincia con una chiave: non ne viene letto nulla "
                                   "(le elenca \"binario explain --reference\")");
+    // Of a file without keys nothing is read, the last line with the rest.
+    else if (q_.letto_fino_in_fondo)
+      ultima_riga();
   }
 
-  // False once something found was not kept.
-  bool completo() const { return completo_; }
+  // How many found were not kept.
+  size_t scartati() const { return tipi_.scartati(); }
 
  private:
-  void conserva(avviso a) { completo_ &= tieni(avvisi_, std::move(a)); }
+  void conserva(avviso a) { tipi_.tieni(avvisi_, std::move(a)); }
 
   // Keys read in the part they do not belong to: the first such line, and
   // how many more share it.
@@ -286,7 +344,7 @@ class avvisi_testo {
   void fuori_parte(const fuori& f) {
     if (f.riga == 0) return;
     const std::string_view riga = t_.righe[static_cast<size_t>(f.riga - 1)];
-    const std::string_view primo = campi_della_riga(riga).front().testo;
+    const std::string_view primo = primo_campo(riga).testo;
     const std::string chiave = "\"" + utf8_da_cp1252(spoglia_blank(primo)) + "\"";
     std::string m;
     if (f.chiave->sezione != "[generale]") {
@@ -360,6 +418,30 @@ class avvisi_testo {
     conserva(std::move(a));
   }
 
+  // The reader takes a line's first field and stops when the file ends
+  // there, before looking at it: a last line without a comma, one line end
+  // after it at most, is never read.
+  void ultima_riga() {
+    size_t n = t_.righe.size();
+    if (n > 1 && t_.righe[n - 1].empty()) --n;  // the line end of the last line
+    const std::string_view riga = t_.righe[n - 1];
+    const std::string_view k = spoglia_blank(riga);
+    // A header or a hyphen line that ends the file loses nothing.
+    if (riga.find(',') != std::string_view::npos || k.empty() || k.starts_with('-') || e_intestazione(k)) return;
+    const size_t da = riga.find_first_not_of(" \t");
+    // A line of megabytes is shown by its start: each copy the warning and
+    // its renderers make would cost as much as the text itself.
+    const bool lunga = riga.size() > kMassimaRigaMostrata;
+    const std::string_view mostrata = riga.substr(0, kMassimaRigaMostrata);
+    const std::string_view campo = lunga ? mostrata.substr(da) : k;
+    const std::string citato = lunga ? utf8_da_cp1252(k.substr(0, 40)) + "…" : utf8_da_cp1252(k);
+    avviso a = sul_campo(static_cast<int>(n), mostrata, campo, static_cast<int>(da) + 1,
+                         static_cast<int>(da + campo.size()) + 1, "ultima-riga-ignorata",
+                         "\"" + citato + "\" è l'ultima riga del file e non ha virgole: la riga è stata "
+                         "ignorata; separa i valori con le virgole, o chiudi il file con \"[fine]\"");
+    conserva(std::move(a));
+  }
+
   void dopo_la_fine(int n, const campo_riga& primo, int fine) {
     dopo_fine_ = true;
     const std::string_view riga = t_.righe[static_cast<size_t>(n - 1)];
@@ -370,7 +452,7 @@ class avvisi_testo {
     conserva(std::move(a));
   }
 
-  void utf8(int n, std::string_view riga, const std::vector<campo_riga>& campi) {
+  void utf8(int n, std::string_view riga) {
     const std::optional<sequenza_utf8> u = prima_sequenza_utf8(riga);
     if (!u) return;
     utf8_ = true;
@@ -381,12 +463,10 @@ class avvisi_testo {
                              "\": il file si legge in Windows-1252 e così finisce nei file binari; salvalo in "
                              "Windows-1252 (ANSI)");
     // The field as the author meant it, when the whole of it is UTF-8.
-    for (const campo_riga& c : campi) {
-      const size_t da = static_cast<size_t>(c.colonna - 1);
-      if (u->inizio < da || u->inizio >= static_cast<size_t>(c.fine_colonna - 1)) continue;
-      const conversione_cp1252 inteso = converti_cp1252(c.testo);
-      if (!inteso.rifiuto) a.suggerimento = std::string(c.testo);
-    }
+    const campo_riga c = campo_al_byte(riga, u->inizio);
+    if (u->inizio >= static_cast<size_t>(c.colonna - 1) && u->inizio < static_cast<size_t>(c.fine_colonna - 1) &&
+        !converti_cp1252(c.testo).rifiuto)
+      a.suggerimento = std::string(c.testo);
     conserva(std::move(a));
   }
 
@@ -412,8 +492,8 @@ class avvisi_testo {
     const std::optional<size_t> i = campo_di_testo(v);
     if (!i || campi.size() <= *i + 1 || campi[*i].testo.starts_with('"')) return;
     // A comma after the name with nothing beyond it cuts nothing.
-    if (std::all_of(campi.begin() + static_cast<std::ptrdiff_t>(*i) + 1, campi.end(),
-                    [](const campo_riga& c) { return c.testo.empty(); }))
+    if (lasciati_vuoti_ && std::all_of(campi.begin() + static_cast<std::ptrdiff_t>(*i) + 1, campi.end(),
+                                       [](const campo_riga& c) { return c.testo.empty(); }))
       return;
     const campo_riga& nome = campi[*i];
     const int fine = campi.back().fine_colonna;
@@ -432,26 +512,27 @@ class avvisi_testo {
   std::vector<avviso>& avvisi_;
   bool utf8_ = false;
   bool dopo_fine_ = false;
+  bool lasciati_vuoti_ = true;  // the fields of the current line not kept are all empty
   int stato_parte_ = 0;  // 0 before "[generale]", 1 in its part, 2 after it
   int riga_generale_ = 0;
   int riga_intestazione_ = 0;
   fuori fuori_generale_;
   fuori fuori_sezioni_;
-  bool completo_ = true;
+  per_tipo tipi_;
 };
 
 }  // namespace
 
-bool avvisa_testo(const righe_testo& t, const quadro_testo& q, std::vector<avviso>& avvisi) {
+size_t avvisa_testo(const righe_testo& t, const quadro_testo& q, std::vector<avviso>& avvisi) {
   avvisi_testo a(t, q, avvisi);
   a.esegui();
-  return a.completo();
+  return a.scartati();
 }
 
 int riga_della_lunghezza(const righe_testo& linea) {
   int trovata = 0;
   for (int n = 1; n <= static_cast<int>(linea.righe.size()); ++n) {
-    const voce_chiave* v = chiave_della_riga(campi_della_riga(linea.righe[static_cast<size_t>(n - 1)]).front().testo, linea.testo);
+    const voce_chiave* v = chiave_della_riga(primo_campo(linea.righe[static_cast<size_t>(n - 1)]).testo, linea.testo);
     if (v != nullptr && v->chiave == "lunghezza percorso") trovata = n;
   }
   return trovata;

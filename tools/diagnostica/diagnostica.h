@@ -4,6 +4,7 @@
 // that each renderer (text, JSON, SARIF, the editor's server, the page) reads
 // them without carrying another's library.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -81,8 +82,9 @@ struct esito_compilazione {
   bool lettura_interrotta = false;
   std::vector<diagnostica> errori;
   std::vector<avviso> avvisi;
-  // Some diagnostics were not kept: each kind stops at kMassimoAvvisi.
-  bool troncato = false;
+  // Diagnostics found and not shown: each kind (id) stops at kMassimoAvvisi
+  // in each file.
+  size_t non_mostrati = 0;
   std::vector<std::string> file_scritti;  // names, in the order written
   std::optional<causa_guasto> guasto;      // what stopped the run
 };

@@ -151,9 +151,10 @@ TEST(BinarioDiagnostica, CaratteriDiControlloEscapati) {
 }
 
 // However many mistakes a text holds, at most kMassimoAvvisi diagnostics of
-// each kind are kept, and the summary and the JSON say that others were not:
-// a text of a million stray lines must not take gigabytes or hours.
-TEST(BinarioDiagnostica, TroppeDiagnosticheSonoTroncate) {
+// each kind in each file are shown, and the summary and the JSON say how many
+// others were not: a text of a million stray lines must not take gigabytes
+// or hours, and a flood of one mistake must not hide another.
+TEST(BinarioDiagnostica, TroppeDiagnosticheDiUnTipoNonNascondonoLeAltre) {
   auto ripeti = [](const char* riga, int volte) {
     std::string t;
     for (int i = 0; i < volte; ++i) t += riga;
@@ -162,17 +163,23 @@ TEST(BinarioDiagnostica, TroppeDiagnosticheSonoTroncate) {
   const struct {
     const char* nome;
     std::string linea;
-    size_t avvisi, errori;
-    bool troncato;
+    size_t chiavi_sconosciute, valori_in_piu, errori, non_mostrati;
+    const char* riepilogo;  // what the summary adds, if anything
   } casi[] = {
       {"a few stray lines", "[generale]\r\nlunghezza percorso, 5000\r\n[curve]\r\n" + ripeti("zz\r\n", 10) + "[fine]\r\n",
-       10, 0, false},
+       10, 0, 0, 0, nullptr},
       {"stray lines past the limit",
        "[generale]\r\nlunghezza percorso, 5000\r\n[curve]\r\n" + ripeti("zz\r\n", 1500) + "[fine]\r\n",
-       kMassimoAvvisi, 0, true},
+       1000, 0, 0, 500, " (troppi: se ne mostrano al più 1000 per tipo e per file; 500 altri non mostrati)"},
+      {"values read as keys, and one stray key after them",
+       "[generale]\r\nlunghezza percorso, 5000\r\n[curve]\r\n" + ripeti("12,  5\r\n", 1500) + "zz\r\n[fine]\r\n",
+       1, 1000, 0, 500, " (troppi: se ne mostrano al più 1000 per tipo e per file; 500 altri non mostrati)"},
+      {"one too many",
+       "[generale]\r\nlunghezza percorso, 5000\r\n[curve]\r\n" + ripeti("zz\r\n", 1001) + "[fine]\r\n",
+       1000, 0, 0, 1, " (troppi: se ne mostrano al più 1000 per tipo e per file; 1 altro non mostrato)"},
       {"bad values after the reading stopped",
-       "[generale]\r\nlunghezza percorso, 1000001\r\n[curve]\r\n" + ripeti("pendenza, x, 0\r\n", 1500) + "[fine]\r\n",
-       0, kMassimoAvvisi + 1, true},
+       "[generale]\r\nlunghezza percorso, 1000001\r\n[curve]\r\n" + ripeti("pendenza, x, 0\r\n", 1500) + "zz\r\n[fine]\r\n",
+       1, 0, 1001, 500, " (troppi: se ne mostrano al più 1000 per tipo e per file; 500 altri non mostrati)"},
   };
   for (const auto& c : casi) {
     SCOPED_TRACE(c.nome);
@@ -180,16 +187,71 @@ TEST(BinarioDiagnostica, TroppeDiagnosticheSonoTroncate) {
     disco.files()["/d/Prova_linea.txt"] = c.linea;
     disco.files()["/d/Prova_7-.txt"] = "[generale]\r\n[fine]\r\n";
     const esito_compilazione e = compila(disco, {"/d", "Prova", "7", true});
-    size_t chiavi_sconosciute = 0;
-    for (const avviso& a : e.avvisi) chiavi_sconosciute += a.riga > 3 && a.campi.front() == "zz";
-    EXPECT_EQ(chiavi_sconosciute, c.avvisi);
+    size_t chiavi_sconosciute = 0, valori_in_piu = 0;
+    for (const avviso& a : e.avvisi) {
+      chiavi_sconosciute += a.riga > 3 && a.id == "chiave-sconosciuta" && a.campi.front() == "zz";
+      valori_in_piu += a.riga > 3 && a.id == "valore-in-piu" && a.campi == std::vector<std::string>{"12", "5"};
+    }
+    EXPECT_EQ(chiavi_sconosciute, c.chiavi_sconosciute);
+    EXPECT_EQ(valori_in_piu, c.valori_in_piu);
     EXPECT_EQ(e.errori.size(), c.errori);
-    EXPECT_LE(e.avvisi.size(), kMassimoAvvisi);
-    EXPECT_EQ(e.troncato, c.troncato);
-    EXPECT_EQ(testo_diagnostica(e).find("(troppi: se ne mostrano al più 1000 per tipo") != std::string::npos,
-              c.troncato);
-    EXPECT_EQ(json_compilazione(e)["truncated"], c.troncato);
+    EXPECT_EQ(e.non_mostrati, c.non_mostrati);
+    const std::string testo = testo_diagnostica(e);
+    const size_t fine_riepilogo = testo.rfind('\n', testo.size() - 2);
+    const std::string riepilogo = testo.substr(fine_riepilogo == std::string::npos ? 0 : fine_riepilogo + 1);
+    const size_t troppi = riepilogo.find(" (troppi");
+    EXPECT_EQ(troppi == std::string::npos ? std::string() : riepilogo.substr(troppi, riepilogo.find(')', troppi) + 1 - troppi),
+              c.riepilogo ? c.riepilogo : "")
+        << riepilogo;
+    const nlohmann::ordered_json j = json_compilazione(e);
+    EXPECT_EQ(j["truncated"], c.non_mostrati > 0);
+    EXPECT_EQ(j["not_shown"], c.non_mostrati);
   }
+}
+
+// The reader stops at the end of the file before it looks at a last line
+// without a comma: the author hears of it, and of nothing else.
+TEST(BinarioDiagnostica, UltimaRigaSenzaVirgoleIgnorataEDetta) {
+  const std::string inizio = "[generale]\r\nlunghezza percorso, 5000\r\n[pendenze]\r\npendenza, 0, 0\r\n";
+  const struct {
+    const char* nome;
+    std::string coda;
+    std::vector<std::string> attesi;  // "line:column id"
+  } casi[] = {
+      {"values without commas, the file ending in the line", "pendenza 2000 5",
+       {"5:1 ultima-riga-ignorata"}},
+      {"a word and one line end", "  zz\r\n", {"5:3 ultima-riga-ignorata"}},
+      {"a blank line after it: read, and unknown", "zz\r\n\r\n", {"5:1 chiave-sconosciuta"}},
+      {"a key line with its commas", "pendenza, 2000, 5", {}},
+      {"the end marker", "[fine]", {}},
+      {"a header", "[curve]\r\n", {}},
+      {"a line of megabytes", std::string(3'000'000, 'x'), {"5:1 ultima-riga-ignorata"}},
+  };
+  for (const auto& c : casi) {
+    SCOPED_TRACE(c.nome);
+    MemFileSystem disco;
+    disco.files()["/d/Prova_linea.txt"] = inizio + c.coda;
+    disco.files()["/d/Prova_7-.txt"] = "[generale]\r\nnumero vetture, 5\r\n[fine]\r\n";
+    const esito_compilazione e = compila(disco, {"/d", "Prova", "7", true});
+    std::vector<std::string> visti;
+    for (const avviso& a : e.avvisi) visti.push_back(std::to_string(a.riga) + ":" + std::to_string(a.colonna.value_or(0)) + " " + a.id);
+    EXPECT_EQ(visti, c.attesi);
+  }
+  // Said once, in the same words as the rule.
+  MemFileSystem disco;
+  disco.files()["/d/Prova_linea.txt"] = inizio + "pendenza 2000 5";
+  disco.files()["/d/Prova_7-.txt"] = "[generale]\r\nnumero vetture, 5\r\n[fine]\r\n";
+  const esito_compilazione e = compila(disco, {"/d", "Prova", "7", true});
+  ASSERT_EQ(e.avvisi.size(), 1u);
+  EXPECT_EQ(e.avvisi[0].messaggio, "\"pendenza 2000 5\" è l'ultima riga del file e non ha virgole: la riga è stata "
+                                   "ignorata; separa i valori con le virgole, o chiudi il file con \"[fine]\"");
+  // A line of megabytes is quoted and carried by its start.
+  disco.files()["/d/Prova_linea.txt"] = inizio + std::string(3'000'000, 'x');
+  const esito_compilazione lunga = compila(disco, {"/d", "Prova", "7", true});
+  ASSERT_EQ(lunga.avvisi.size(), 1u);
+  EXPECT_EQ(lunga.avvisi[0].messaggio.substr(0, 45), "\"" + std::string(40, 'x') + "…\"");
+  EXPECT_EQ(lunga.avvisi[0].sorgente, std::string(1000, 'x'));
+  EXPECT_EQ(lunga.avvisi[0].campi, std::vector<std::string>{std::string(1000, 'x')});
 }
 
 TEST(BinarioDiagnostica, JsonAggiungeIDettagli) {

@@ -333,6 +333,7 @@ TEST(RegoleSilenziose, ErroreDueAllaSuaRiga) {
 const std::set<std::string_view> kDetteAltrove = {
     "decimale-arrotondato", "chiave-sconosciuta", "chiave-approssimata", "virgola-nel-nome", "spazi-in-coda",
     "testo-dopo-fine",      "posizione-indietro", "valore-avvolto",      "orario-fuori-scala",
+    "ultima-riga-ignorata",
 };
 
 TEST(RegoleSilenziose, OgniRegolaHaUnCaso) {

@@ -79,7 +79,8 @@ nlohmann::ordered_json json_compilazione(const esito_compilazione& esito) {
           {"reading_stopped", esito.lettura_interrotta},
           {"errors", errori},
           {"warnings", avvisi},
-          {"truncated", esito.troncato},
+          {"truncated", esito.non_mostrati > 0},
+          {"not_shown", esito.non_mostrati},
           {"files", esito.file_scritti},
           {"failure", esito.guasto ? nlohmann::ordered_json(esito.guasto->testo()) : nlohmann::ordered_json(nullptr)}};
 }

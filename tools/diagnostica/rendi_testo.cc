@@ -127,9 +127,9 @@ std::string riepilogo(const esito_compilazione& esito) {
   if (esito.guasto) out += "compilazione interrotta da un errore di file; ";
   out += plurale(esito.errori.size(), "errore", "errori", "nessun errore") + ", " +
          plurale(esito.avvisi.size(), "avviso", "avvisi", "nessun avviso");
-  if (esito.troncato)
-    out += " (troppi: se ne mostrano al più " + std::to_string(kMassimoAvvisi) +
-           " per tipo, gli altri non sono stati cercati o tenuti)";
+  if (esito.non_mostrati > 0)
+    out += " (troppi: se ne mostrano al più " + std::to_string(kMassimoAvvisi) + " per tipo e per file; " +
+           plurale(esito.non_mostrati, "altro non mostrato", "altri non mostrati", "") + ")";
   if (esito.codice_errore != 0)
     out += "; codice_errore " + std::to_string(esito.codice_errore) + ", posizione_errore " +
            std::to_string(esito.posizione_errore);
