@@ -72,6 +72,21 @@ inline const char* nome_tipo_cella(uint8_t tipo) {
 // `montagna` marker.
 inline bool libera(const cella& c) { return c.tipo == tipo_cella::vuota || c.tipo == tipo_cella::montagna; }
 
+// The station kinds (a station's voce.tipo) the compile tells apart; every
+// other kind up to the first without a stop has an ordinary zone around
+// the station.
+namespace tipo_stazione {
+// From this kind up the train passes: no stop marker, no approach codes.
+inline constexpr uint8_t primo_senza_fermata = 25;
+constexpr bool ferma(int64_t tipo) { return tipo < primo_senza_fermata; }
+// A zone behind the station only, ending 150 m past it, and no approach codes.
+constexpr bool zona_corta_dietro(int64_t tipo) { return tipo == 5 || tipo == 6; }
+// A zone as long behind the station as ahead of it.
+constexpr bool zona_dietro_e_avanti(int64_t tipo) { return tipo == 7 || tipo == 8; }
+// Either: a zone measured back from the station, which column 6 never lengthens.
+constexpr bool zona_dietro(int64_t tipo) { return zona_corta_dietro(tipo) || zona_dietro_e_avanti(tipo); }
+}  // namespace tipo_stazione
+
 // One header record: a station, a sign-board text or a header slot.
 struct voce {
   uint8_t tipo = 0;

@@ -7,6 +7,7 @@
 
 #include "base/arrotonda.h"
 #include "base/griglia.h"
+#include "base/records.h"
 #include "sources/chiavi.h"
 
 namespace binario {
@@ -399,10 +400,10 @@ std::optional<avviso_regola> avviso_colonna_azzerata(int colonna, int64_t scritt
   if (scritto == 0) return std::nullopt;
   std::string perche;
   if (colonna == 5 && zona < 600) perche = "con una zona di " + std::to_string(zona) + " m, sotto i 600, non vale";
-  else if (colonna == 6 && tipo >= 5 && tipo <= 8) perche = "per le stazioni di tipo da 5 a 8 non vale";
+  else if (colonna == 6 && tipo_stazione::zona_dietro(tipo)) perche = "per le stazioni di tipo da 5 a 8 non vale";
   else if (k == 1) perche = "nella prima stazione non vale";
   else return std::nullopt;
-  if (colonna == 6 && k == 1 && (tipo < 5 || tipo > 8)) perche += ", ma la zona resta allungata di 50 m";
+  if (colonna == 6 && k == 1 && !tipo_stazione::zona_dietro(tipo)) perche += ", ma la zona resta allungata di 50 m";
   return avviso_regola{"colonna-azzerata", "la colonna " + std::to_string(colonna) + " (" + std::to_string(scritto) +
                                                ") è memorizzata come 0: " + perche};
 }

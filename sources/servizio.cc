@@ -237,7 +237,7 @@ class lettura_servizio {
     }
     std::vector<avviso_in_cella> avvisi;
     int mancanti = 0;
-    if (v.tipo < 25 && v.tipo != 5 && v.tipo != 6) {
+    if (tipo_stazione::ferma(v.tipo) && !tipo_stazione::zona_corta_dietro(v.tipo)) {
       for (int a = 1; a <= 4; ++a) {
         const double q = celle_di_metri(v.fine_zona) - a - 1;
         if (q > 1) {
@@ -249,7 +249,7 @@ class lettura_servizio {
         }
       }
     }
-    if (v.tipo < 25) {
+    if (tipo_stazione::ferma(v.tipo)) {
       const double q = celle_di_metri(v.fine_zona) - 1;
       if (q <= 1) return termina(codice::stazione_in_testa, {}, 1);
       cella& fermata = f_.cella_at(arrotonda_intero(q));
@@ -327,11 +327,11 @@ class lettura_servizio {
   // Every sum and difference is exact in a double; one that does not fit a
   // Long is a failure.
   static void zona(voce& v, int32_t p, int32_t z) {
-    if (v.tipo == 5 || v.tipo == 6) {
+    if (tipo_stazione::zona_corta_dietro(v.tipo)) {
       v.inizio_zona = arrotonda_int32(static_cast<double>(p) - z);
       v.fine_zona = arrotonda_int32(p + 150.0);
       v.colonna_6 = 0;
-    } else if (v.tipo == 7 || v.tipo == 8) {
+    } else if (tipo_stazione::zona_dietro_e_avanti(v.tipo)) {
       v.inizio_zona = arrotonda_int32(static_cast<double>(p) - z);
       v.fine_zona = arrotonda_int32(static_cast<double>(p) + z);
       v.colonna_6 = 0;

@@ -208,7 +208,7 @@ class costruttore {
                 {"inizio_zona", v.inizio_zona},
                 {"fine_zona", v.fine_zona},
                 {"orario", v.orario},
-                {"ferma", v.tipo < 25},
+                {"ferma", tipo_stazione::ferma(v.tipo)},
                 {"colonne", {v.colonna_4, v.colonna_5, v.colonna_6, v.colonna_7, v.colonna_8, v.colonna_9,
                              v.colonna_10, v.colonna_11, v.colonna_12, v.colonna_13}}};
       posa(s, v.posizione);
