@@ -13,11 +13,18 @@ inline void metti_le16(unsigned char* p, uint16_t v) {
   p[0] = static_cast<unsigned char>(v);
   p[1] = static_cast<unsigned char>(v >> 8);
 }
+// The bytes are spelt out rather than looped over: GCC at -O2 leaves a loop
+// of eight shifts as it is, and merges spelt-out ones into a single store or
+// load on a little-endian machine.
 inline void metti_le32(unsigned char* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+  p[2] = static_cast<unsigned char>(v >> 16);
+  p[3] = static_cast<unsigned char>(v >> 24);
 }
 inline void metti_le64(unsigned char* p, uint64_t v) {
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
+  metti_le32(p, static_cast<uint32_t>(v));
+  metti_le32(p + 4, static_cast<uint32_t>(v >> 32));
 }
 // An IEEE-754 double as the 64 bits of its representation.
 inline void metti_f64(unsigned char* p, double v) {
@@ -28,14 +35,11 @@ inline void metti_f64(unsigned char* p, double v) {
 
 inline uint16_t leggi_le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 inline uint32_t leggi_le32(const unsigned char* p) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= uint32_t{p[i]} << (8 * i);
-  return v;
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
 }
 inline uint64_t leggi_le64(const unsigned char* p) {
-  uint64_t v = 0;
-  for (int i = 0; i < 8; ++i) v |= uint64_t{p[i]} << (8 * i);
-  return v;
+  return uint64_t{p[0]} | uint64_t{p[1]} << 8 | uint64_t{p[2]} << 16 | uint64_t{p[3]} << 24 |
+         uint64_t{p[4]} << 32 | uint64_t{p[5]} << 40 | uint64_t{p[6]} << 48 | uint64_t{p[7]} << 56;
 }
 inline double leggi_f64(const unsigned char* p) {
   const uint64_t u = leggi_le64(p);

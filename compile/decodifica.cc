@@ -98,7 +98,9 @@ cella leggi_cella(Lettore& r, int indice) {
   // A short tail is one incomplete record, reported where that record starts.
   r.richiedi(kByteCella, p);
   cella c;
-  campi_cella(c, leggi_campo{r, [&](const std::string&) { return p; }});
+  // Every field is in the record checked above: the message is one, not
+  // copied for each of the grid's hundreds of thousands of fields.
+  campi_cella(c, leggi_campo{r, [&](const char*) -> const std::string& { return p; }});
   return c;
 }
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
-#include <string_view>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,51 +41,93 @@ int64_t centimetri(double metri) { return std::llround(metri * 100); }
 // records costs more than all the rest of the page. The checks are those of
 // decodifica_tracciato: known tags only, no element cut short, as many
 // elements for y as for x.
+//
+// Two passes over the bytes: the first checks every element and counts them,
+// since the elements have three sizes and only the count tells where column
+// y begins; the second decodes each column's traced head in place.
 void leggi_tracciato(std::string_view dati, tabelle& tab) {
-  std::vector<double> valori;
-  std::vector<bool> pieni;
-  valori.reserve(dati.size() / 10 + 2);
-  pieni.reserve(dati.size() / 10 + 2);
+  const auto* byte = reinterpret_cast<const unsigned char*>(dati.data());
+  const size_t fine = dati.size();
+  size_t elementi = 0;
   size_t i = 0;
-  auto dove = [&](size_t k) { return reinterpret_cast<const unsigned char*>(dati.data()) + i + k; };
-  while (i < dati.size()) {
-    if (dati.size() - i < 2) throw errore_decodifica(i, "elemento troncato");
-    const uint16_t tag = leggi_le16(dove(0));
-    if (tag == 0) {
-      valori.push_back(0);
-      pieni.push_back(false);
+  while (i < fine) {
+    if (fine - i < 2) throw errore_decodifica(i, "elemento troncato");
+    const uint16_t tag = leggi_le16(byte + i);
+    if (tag == 5) {
+      if (fine - i < 10) throw errore_decodifica(i, "elemento reale troncato");
+      i += 10;
+    } else if (tag == 0) {
       i += 2;
     } else if (tag == 2) {
-      if (dati.size() - i < 4) throw errore_decodifica(i, "elemento intero troncato");
-      valori.push_back(static_cast<int16_t>(leggi_le16(dove(2))));
-      pieni.push_back(true);
+      if (fine - i < 4) throw errore_decodifica(i, "elemento intero troncato");
       i += 4;
-    } else if (tag == 5) {
-      if (dati.size() - i < 10) throw errore_decodifica(i, "elemento reale troncato");
-      valori.push_back(leggi_f64(dove(2)));
-      pieni.push_back(true);
-      i += 10;
     } else {
       throw errore_decodifica(i, "tipo di elemento sconosciuto " + std::to_string(tag));
     }
+    ++elementi;
   }
-  if (valori.empty()) throw errore_decodifica(0, "il file del tracciato è vuoto");
-  if (valori.size() % 2 != 0) throw errore_decodifica(i, "numero di elementi dispari: le colonne x e y devono avere gli stessi metri");
-  const size_t meta = valori.size() / 2;
+  if (elementi == 0) throw errore_decodifica(0, "il file del tracciato è vuoto");
+  if (elementi % 2 != 0) throw errore_decodifica(i, "numero di elementi dispari: le colonne x e y devono avere gli stessi metri");
+  const size_t meta = elementi / 2;
+  // The values of a column from byte `i` on, while they are traced (not
+  // empty) and at most `quanti`; `i` is left at the column's first element
+  // not read.
+  auto colonna = [&](size_t& da, size_t quanti, std::vector<double>& v) {
+    v.clear();
+    v.reserve(quanti);
+    while (v.size() < quanti) {
+      const uint16_t tag = leggi_le16(byte + da);
+      if (tag == 5) v.push_back(leggi_f64(byte + da + 2));
+      else if (tag == 2) v.push_back(static_cast<int16_t>(leggi_le16(byte + da + 2)));
+      else break;
+      da += tag == 5 ? 10 : 4;
+    }
+  };
   // The plan is traced from metre 0 without gaps; the untraced tail stays empty.
-  size_t n = 0;
-  while (n < meta && pieni[n] && pieni[meta + n]) ++n;
-  tab.x.assign(valori.begin(), valori.begin() + static_cast<std::ptrdiff_t>(n));
-  tab.y.assign(valori.begin() + static_cast<std::ptrdiff_t>(meta), valori.begin() + static_cast<std::ptrdiff_t>(meta + n));
+  size_t dx = 0;
+  colonna(dx, meta, tab.x);
+  // Column y begins after the meta-th element: skip the rest of column x.
+  for (size_t k = tab.x.size(); k < meta; ++k) {
+    const uint16_t tag = leggi_le16(byte + dx);
+    dx += tag == 5 ? 10 : tag == 2 ? 4 : 2;
+  }
+  colonna(dx, tab.x.size(), tab.y);
+  tab.x.resize(tab.y.size());
 }
+
+// Where the files are read from. The files the compile has just left in
+// memory are taken, not copied: the plan of a long line is tens of
+// megabytes, read once.
+class sorgente_binari {
+ public:
+  explicit sorgente_binari(FileSystem& disco) : disco_(disco) {}
+  explicit sorgente_binari(MemFileSystem& memoria) : disco_(memoria), memoria_(&memoria) {}
+
+  bool esiste(const std::string& percorso) { return disco_.exists(percorso); }
+  Status prendi(const std::string& percorso, std::string* dati) {
+    if (memoria_) {
+      auto it = memoria_->files().find(percorso);
+      if (it != memoria_->files().end()) {
+        *dati = std::move(it->second);
+        memoria_->files().erase(it);
+        return Status::ok();
+      }
+    }
+    return disco_.read_file(percorso, dati);
+  }
+
+ private:
+  FileSystem& disco_;
+  MemFileSystem* memoria_ = nullptr;
+};
 
 // Reads one file and decodes it with `f`; the decoders stop at the first
 // byte that makes no sense by throwing, which ends here.
 template <typename F>
-std::optional<guasto_binari> leggi(FileSystem& disco, const std::string& percorso, F&& f) {
-  if (!disco.exists(percorso)) return guasto_binari::mancante(percorso);
+std::optional<guasto_binari> leggi(sorgente_binari& fonte, const std::string& percorso, F&& f) {
+  if (!fonte.esiste(percorso)) return guasto_binari::mancante(percorso);
   std::string dati;
-  Status s = disco.read_file(percorso, &dati);
+  Status s = fonte.prendi(percorso, &dati);
   if (!s.is_ok()) return guasto_binari::di_file(percorso, std::move(s));
   try {
     f(dati);
@@ -95,17 +137,17 @@ std::optional<guasto_binari> leggi(FileSystem& disco, const std::string& percors
   return std::nullopt;
 }
 
-// Decodes the files of `richiesta` from `disco`. Without a plan file the
+// Decodes the files of `richiesta` from `fonte`. Without a plan file the
 // page has no map; the header and grid are required.
-std::optional<guasto_binari> leggi_tabelle(FileSystem& disco, const richiesta_compilazione& r, tabelle& tab) {
+std::optional<guasto_binari> leggi_tabelle(sorgente_binari& fonte, const richiesta_compilazione& r, tabelle& tab) {
   const std::string pt = percorso_in(r.cartella, nome_file_tracciato(r.linea));
-  if (auto g = leggi(disco, percorso_in(r.cartella, nome_file_voci(r.linea, r.treno)),
+  if (auto g = leggi(fonte, percorso_in(r.cartella, nome_file_voci(r.linea, r.treno)),
                      [&](const std::string& d) { tab.voci = decodifica_voci(d); }))
     return g;
-  if (auto g = leggi(disco, percorso_in(r.cartella, nome_file_griglia(r.linea, r.treno)),
+  if (auto g = leggi(fonte, percorso_in(r.cartella, nome_file_griglia(r.linea, r.treno)),
                      [&](const std::string& d) { tab.celle = decodifica_griglia(d); }))
     return g;
-  if (r.tracciato && disco.exists(pt)) return leggi(disco, pt, [&](const std::string& d) { leggi_tracciato(d, tab); });
+  if (r.tracciato && fonte.esiste(pt)) return leggi(fonte, pt, [&](const std::string& d) { leggi_tracciato(d, tab); });
   return std::nullopt;
 }
 
@@ -221,6 +263,17 @@ class costruttore {
     json segnali = json::array(), indicatori = json::array(), cartelli = json::array(), codici = json::array();
     for (size_t i = 0; i < t_.celle.size(); ++i) {
       const cella& c = t_.celle[i];
+      // Most cells hold no point feature: only the others are built.
+      switch (c.tipo) {
+        case tipo_cella::segnale:
+        case tipo_cella::indicatori_v_max:
+        case tipo_cella::cartello:
+        case tipo_cella::abbattimento:
+        case tipo_cella::abbattimento_senza_codice:
+          break;
+        default:
+          continue;
+      }
       json f = {{"metro", metro_di_cella(i)}, {"cella", i}};
       posa(f, static_cast<int32_t>(metro_di_cella(i)));
       switch (c.tipo) {
@@ -344,7 +397,8 @@ json modello_da_testi(FileSystem& disco, const richiesta_compilazione& richiesta
     tabelle tab;
     // The compile has just written these files itself: one that does not
     // read back is a fault of the program, not of the texts.
-    if (auto g = leggi_tabelle(memoria, richiesta, tab)) throw guasto_imprevisto(g->testo());
+    sorgente_binari fonte(memoria);
+    if (auto g = leggi_tabelle(fonte, richiesta, tab)) throw guasto_imprevisto(g->testo());
     m = costruttore(tab).modello();
   } else {
     m = {{"versione", 1}, {"linea", richiesta.linea}, {"treno", richiesta.treno}};
@@ -357,7 +411,8 @@ json modello_da_testi(FileSystem& disco, const richiesta_compilazione& richiesta
 
 modello_binari modello_da_binari(FileSystem& disco, const richiesta_compilazione& richiesta) {
   tabelle tab;
-  if (auto g = leggi_tabelle(disco, richiesta, tab)) return {nullptr, std::move(g)};
+  sorgente_binari fonte(disco);
+  if (auto g = leggi_tabelle(fonte, richiesta, tab)) return {nullptr, std::move(g)};
   json m = costruttore(tab).modello();
   m["origine"] = "binari";
   m["diagnostica"] = nullptr;

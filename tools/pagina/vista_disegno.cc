@@ -3,6 +3,10 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace binario {
 
 namespace {
@@ -27,6 +31,48 @@ double distanza_dal_segmento(double px, double py, double ax, double ay, double 
 
 namespace {
 
+// The point strictly between a and b farthest from the segment a-b (the
+// first of equals) and its squared distance; -1 and `a` when there is none. Each distance is
+// that of distanza2, to the last bit: the page must not change with the
+// machine's vector width.
+struct piu_lontano {
+  double d2 = -1;
+  size_t i = 0;
+};
+
+piu_lontano cerca_piu_lontano(const double* x, const double* y, size_t a, size_t b) {
+  piu_lontano r{-1, a};
+  const double ax = x[a], ay = y[a];
+  const double dx = x[b] - ax, dy = y[b] - ay;
+  const double l2 = dx * dx + dy * dy;
+  size_t i = a + 1;
+#if defined(__SSE2__)
+  // Two points at a time: the same operations in the same order, lane by
+  // lane, with the clamp of t as a max and a min (t is finite here).
+  if (l2 > 0) {
+    const __m128d vax = _mm_set1_pd(ax), vay = _mm_set1_pd(ay);
+    const __m128d vdx = _mm_set1_pd(dx), vdy = _mm_set1_pd(dy), vl2 = _mm_set1_pd(l2);
+    const __m128d zero = _mm_setzero_pd(), uno = _mm_set1_pd(1);
+    for (; i + 1 < b; i += 2) {
+      const __m128d px = _mm_loadu_pd(x + i), py = _mm_loadu_pd(y + i);
+      const __m128d n = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(px, vax), vdx), _mm_mul_pd(_mm_sub_pd(py, vay), vdy));
+      const __m128d t = _mm_min_pd(_mm_max_pd(_mm_div_pd(n, vl2), zero), uno);
+      const __m128d ex = _mm_sub_pd(px, _mm_add_pd(vax, _mm_mul_pd(t, vdx)));
+      const __m128d ey = _mm_sub_pd(py, _mm_add_pd(vay, _mm_mul_pd(t, vdy)));
+      double d[2];
+      _mm_storeu_pd(d, _mm_add_pd(_mm_mul_pd(ex, ex), _mm_mul_pd(ey, ey)));
+      if (d[0] > r.d2) r = {d[0], i};
+      if (d[1] > r.d2) r = {d[1], i + 1};
+    }
+  }
+#endif
+  for (; i < b; ++i) {
+    const double d = distanza2(x[i], y[i], ax, ay, x[b], y[b]);
+    if (d > r.d2) r = {d, i};
+  }
+  return r;
+}
+
 // Douglas-Peucker over [primo, ultimo], both already kept.
 void semplifica_pezzo(const std::vector<double>& x, const std::vector<double>& y, size_t primo, size_t ultimo,
                       double tolleranza2, std::vector<bool>& tenuto) {
@@ -34,19 +80,11 @@ void semplifica_pezzo(const std::vector<double>& x, const std::vector<double>& y
   while (!da_fare.empty()) {
     const auto [a, b] = da_fare.back();
     da_fare.pop_back();
-    double massima = -1;
-    size_t peggiore = a;
-    for (size_t i = a + 1; i < b; ++i) {
-      const double d = distanza2(x[i], y[i], x[a], y[a], x[b], y[b]);
-      if (d > massima) {
-        massima = d;
-        peggiore = i;
-      }
-    }
-    if (massima <= tolleranza2) continue;
-    tenuto[peggiore] = true;
-    da_fare.emplace_back(a, peggiore);
-    da_fare.emplace_back(peggiore, b);
+    const piu_lontano p = cerca_piu_lontano(x.data(), y.data(), a, b);
+    if (p.d2 <= tolleranza2) continue;
+    tenuto[p.i] = true;
+    da_fare.emplace_back(a, p.i);
+    da_fare.emplace_back(p.i, b);
   }
 }
 
@@ -108,7 +146,11 @@ std::vector<tratto> curve_da_tracciato(const std::vector<double>& x, const std::
     if (l2 == 0) continue;
     // The traced keys give curvatures of 0.0001 and more: rounding to a
     // millionth removes the noise of the doubles and keeps every key apart.
-    const double k = std::round(-(dx * ny - dy * nx) / l2 * 1e6) / 1e6;
+    // A step that turns by less than a quarter of a millionth rounds to
+    // straight: most steps of a line, told without a division.
+    const double giro = dx * ny - dy * nx;
+    if (std::fabs(giro) * 4e6 < l2) continue;
+    const double k = std::round(-giro / l2 * 1e6) / 1e6;
     // Step m runs from metre m - 1 to metre m.
     const int32_t metro = static_cast<int32_t>(m) - 1;
     if (k == 0) continue;

@@ -64,6 +64,9 @@ TEST(Semplifica, UnoScartoOltreLaTolleranzaResta) {
   const std::vector<double> y = {0, 0, 0.6, 0, 0};
   EXPECT_EQ(semplifica(x, y, 0.5), (std::vector<int32_t>{0, 2, 4}));
   EXPECT_EQ(semplifica(x, y, 0.7), (std::vector<int32_t>{0, 4}));
+  // Metres 1 and 2 are equally far from the first segment: the first is
+  // kept, and then metre 2 lies within the tolerance (0.447 m).
+  EXPECT_EQ(semplifica({0, 1, 2, 3}, {0, 1, 1, 0}, 0.5), (std::vector<int32_t>{0, 1, 3}));
   EXPECT_EQ(semplifica({5}, {5}, 0.5), (std::vector<int32_t>{0}));
   EXPECT_TRUE(semplifica({}, {}, 0.5).empty());
 }
