@@ -140,6 +140,11 @@ function disponiEtichette() {
   const v = vista.mappa, [w, h] = dimensioni(mappa);
   const vx0 = v.cx - w * v.mpp / 2, vy0 = -v.cy - h * v.mpp / 2;
   const presi = [[0, 0, 44, 34], [0, h - 40, 180, h]];  // north and the scale bar
+  // A station's mark is never covered by another's name.
+  for (const c of mappa.querySelectorAll('[data-tipo=stazione] > circle[data-r]')) {
+    const x = (+c.getAttribute('cx') - vx0) / v.mpp, y = (+c.getAttribute('cy') - vy0) / v.mpp, r = +c.dataset.r;
+    presi.push([x - r, y - r, x + r, y + r]);
+  }
   const etichette = Array.from(mappa.querySelectorAll('text.etichetta'));
   etichette.sort((a, b) => a.dataset.priorita - b.dataset.priorita);
   const libero = r => r[0] >= 2 && r[1] >= 2 && r[2] <= w - 2 && r[3] <= h - 2 &&
@@ -294,8 +299,11 @@ function vaiA(metro) {
   const xy = punto(metro);
   if (xy && vista.mappa) { vista.mappa.cx = xy[0]; vista.mappa.cy = xy[1]; vista.mappa.adattata = false; applicaVista(); }
   if (vista.profilo) {
+    // Centred on the metre, but never past either end when the window fits:
+    // an error near the start would otherwise leave half the profile blank.
     const l = vista.profilo.m1 - vista.profilo.m0;
-    vista.profilo.m0 = metro - l / 2; vista.profilo.m1 = metro + l / 2;
+    const m0 = Math.min(Math.max(0, metro - l / 2), Math.max(0, fineProfilo() - l));
+    vista.profilo.m0 = Math.min(m0, metro); vista.profilo.m1 = vista.profilo.m0 + l;
     disegnaProfilo();
   }
 }

@@ -73,10 +73,15 @@ def browser(cartella_profilo, larghezza, altezza):
                  "--hide-scrollbars", "--user-data-dir=" + cartella_profilo,
                  f"--window-size={larghezza},{altezza}"):
         opzioni.add_argument(flag)
-    return webdriver.Chrome(service=Service(executable_path=DRIVER), options=opzioni)
+    driver = webdriver.Chrome(service=Service(executable_path=DRIVER), options=opzioni)
+    # A headless window is never narrower than 500 px: the phone's width is
+    # the device's, as a phone reports it.
+    driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
+        "width": larghezza, "height": altezza, "deviceScaleFactor": 1, "mobile": larghezza < 600})
+    return driver
 
 
-def controlla(driver, nome, axe, artefatti, con_diagnostica):
+def controlla(driver, nome, atteso, axe, artefatti, con_diagnostica):
     """The checks on one drawn page; the faults found, as text."""
     guasti = []
     WebDriverWait(driver, ATTESA).until(lambda d: d.execute_script("return document.body.dataset.disegnato"))
@@ -130,15 +135,23 @@ def controlla(driver, nome, axe, artefatti, con_diagnostica):
             ActionChains(driver).send_keys(Keys.ENTER).perform()
             if voci[0].get_attribute("aria-expanded") != "true" or not voci[0].find_elements(By.TAG_NAME, "pre"):
                 guasti.append("Invio sul primo errore non apre la sua riga")
+            # The error, near the start, is shown without a blank before metre 0.
+            inizio = driver.execute_script("return vista.profilo.m0;")
+            if inizio < 0:
+                guasti.append(f"il profilo comincia al metro {inizio}, prima della linea")
     driver.execute_script(axe)
+    larghezza = driver.execute_script("return window.innerWidth;")
+    if larghezza != atteso:
+        guasti.append(f"la finestra è larga {larghezza} px, non {atteso}")
     guasti += driver.execute_async_script(AXE)
-    # The whole page, not only the window: the tables and profile are below.
-    misure = driver.execute_cdp_cmd("Page.getLayoutMetrics", {})["cssContentSize"]
-    foto = driver.execute_cdp_cmd("Page.captureScreenshot", {
-        "format": "png", "captureBeyondViewport": True,
-        "clip": {"x": 0, "y": 0, "width": misure["width"], "height": min(misure["height"], 4000), "scale": 1}})
-    with open(os.path.join(artefatti, nome + ".png"), "wb") as f:
-        f.write(base64.b64decode(foto["data"]))
+    # What the window shows at the map and at the profile, as a person sees
+    # it: a capture beyond the window would stretch it, and the map's height
+    # follows the window's.
+    for parte, elemento in (("mappa", "mappa"), ("profilo", "profilo")):
+        driver.execute_script("document.getElementById(arguments[0]).scrollIntoView({block: 'start'});", elemento)
+        foto = driver.execute_cdp_cmd("Page.captureScreenshot", {"format": "png"})
+        with open(os.path.join(artefatti, nome + "-" + parte + ".png"), "wb") as f:
+            f.write(base64.b64decode(foto["data"]))
     return [nome + ": " + g for g in guasti]
 
 
@@ -187,7 +200,7 @@ def main():
                     for pagina, diagnostica in ((pulita, False), (guasta, True)):
                         driver.get("file://" + pagina)
                         nome = f"vista-{nome_misura}-{schema}" + ("-diagnostica" if diagnostica else "")
-                        guasti += controlla(driver, nome, axe, artefatti, diagnostica)
+                        guasti += controlla(driver, nome, larghezza, axe, artefatti, diagnostica)
             finally:
                 driver.quit()
     finally:
