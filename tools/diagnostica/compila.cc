@@ -435,9 +435,9 @@ void controlla_il_resto(const sorgente& linea, const sorgente& servizio, std::op
     esito.non_mostrati += controlla_righe(*righe_servizio, *da_servizio, errori, esito.avvisi);
   for (diagnostica& d : errori) esito.errori.push_back(std::move(d));
 
-  quadro_testo q{lunghezza, linea.percorso, 0, 0};
+  quadro_testo q{lunghezza, linea.percorso, nullptr, 0};
   if (righe_linea) {
-    q.riga_lunghezza = riga_della_lunghezza(*righe_linea);
+    q.testo_lunghezza = &*righe_linea;
     q.arresto = da_linea.value_or(1) - 1;
     q.letto_fino_in_fondo = !da_linea;
     esito.non_mostrati += avvisa_testo(*righe_linea, q, esito.avvisi);

@@ -480,8 +480,9 @@ class avvisi_testo {
     avviso a = sul_campo(n, riga, campi[1].testo, campi[1].colonna, campi[1].fine_colonna, "oltre-fine-linea",
                          cosa + " al metro " + utf8_da_cp1252(campi[1].testo) + " è oltre la fine della linea, lunga " +
                              std::to_string(*q_.lunghezza) + " m");
-    if (q_.riga_lunghezza > 0)
-      a.correlati.push_back({std::string(q_.file_lunghezza), q_.riga_lunghezza, std::nullopt,
+    if (!riga_lunghezza_) riga_lunghezza_ = q_.testo_lunghezza ? riga_della_lunghezza(*q_.testo_lunghezza) : 0;
+    if (*riga_lunghezza_ > 0)
+      a.correlati.push_back({std::string(q_.file_lunghezza), *riga_lunghezza_, std::nullopt,
                              "la lunghezza della linea è data qui"});
     conserva(std::move(a));
   }
@@ -512,7 +513,8 @@ class avvisi_testo {
   std::vector<avviso>& avvisi_;
   bool utf8_ = false;
   bool dopo_fine_ = false;
-  bool lasciati_vuoti_ = true;  // the fields of the current line not kept are all empty
+  bool lasciati_vuoti_ = true;
+  std::optional<int> riga_lunghezza_;  // of the line text, once a note needed it  // the fields of the current line not kept are all empty
   int stato_parte_ = 0;  // 0 before "[generale]", 1 in its part, 2 after it
   int riga_generale_ = 0;
   int riga_intestazione_ = 0;

@@ -52,7 +52,9 @@ size_t controlla_righe(const righe_testo& t, int dalla_riga, std::vector<diagnos
 struct quadro_testo {
   std::optional<int64_t> lunghezza;  // the line's length, when the reader took one
   std::string_view file_lunghezza;   // where it is written, for the note
-  int riga_lunghezza = 0;
+  // The line text, which gives the length: the line that does is looked for
+  // only when a note needs it.
+  const righe_testo* testo_lunghezza = nullptr;
   int arresto = 0;                   // the reading of this text stopped at this line (0: it did not)
   bool letto_fino_in_fondo = false;  // the reader reached the end of this text
 };
