@@ -378,6 +378,9 @@ void raccogli(const Form1& form, const contesto& c, esito_compilazione& esito) {
   raccogli_errori(form, c, esito);
   raccogli_avvisi(form, c, esito);
   esito.non_mostrati += form.avvisi_tralasciati;
+  for (const auto& [cella, o] : form.occupanti)
+    if (const sorgente* s = c.di(o.origine); s != nullptr && o.riga > 0)
+      esito.posti[cella] = {s->percorso, o.riga, o.metro};
 }
 
 // A failed final check as an error like the others: counted, listed in JSON,

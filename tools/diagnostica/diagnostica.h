@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -87,6 +88,14 @@ struct esito_compilazione {
   size_t non_mostrati = 0;
   std::vector<std::string> file_scritti;  // names, in the order written
   std::optional<causa_guasto> guasto;      // what stopped the run
+  // The item of a text line that holds a grid cell, by cell, with its metre
+  // as written: the views show it beside the metre stored.
+  struct posto_scritto {
+    std::string file;
+    int riga = 0;
+    int32_t metro = 0;
+  };
+  std::map<int64_t, posto_scritto> posti;
 };
 
 }  // namespace binario

@@ -487,27 +487,29 @@ function tabella(titolo, intestazioni, righe, metroDi) {
     tr.addEventListener('keydown', ev => { if (ev.key === 'Enter') { ev.preventDefault(); vaiA(r.metro); } });
   }
 }
+// The metre stored, and the one written when the compile moved the item.
+function metroScritto(f) { return f.scritto === undefined ? f.metro : f.metro + ' (scritto ' + f.scritto + ')'; }
 function disegnaTabelle() {
   document.getElementById('tabelle').textContent = '';
   tabella('Stazioni', ['n.', 'nome', 'tipo (codice)', 'metro', 'km', 'zona', 'fermata', 'orario'],
           elenco(M.stazioni).map(s => ({metro: s.metro, celle: [s.voce, s.nome, tipoStazione(s.tipo), s.metro, km(s.metro),
             s.inizio_zona + ' – ' + s.fine_zona, s.ferma ? 'sì' : 'no', ora(s.orario)]})));
   tabella('Segnali', ['metro', 'km', 'aspetti', 'codice (valore)', 'tempo'],
-          elenco(M.segnali).map(s => ({metro: s.metro, celle: [s.metro, km(s.metro), s.aspetti.join(' '), codiceSegnale(s.codice),
+          elenco(M.segnali).map(s => ({metro: s.metro, celle: [metroScritto(s), km(s.metro), s.aspetti.join(' '), codiceSegnale(s.codice),
             tempoSegnale(s.tempo)]})));
   tabella('Rallentamenti', ['avviso', 'inizio', 'fine', 'km', 'velocità km/h'],
-          elenco(M.rallentamenti).map(r => ({metro: r.metro, celle: [r.avviso === null ? '—' : r.avviso, r.metro, r.fine,
+          elenco(M.rallentamenti).map(r => ({metro: r.metro, celle: [r.avviso === null ? '—' : r.avviso, metroScritto(r), r.fine,
             km(r.metro) + ' – ' + km(r.fine), r.velocita]})));
   tabella('Indicatori di velocità massima', ['metro', 'km', 'prima tabella km/h', 'seconda km/h', 'strisce'],
-          elenco(M.indicatori).map(b => ({metro: b.metro, celle: [b.metro, km(b.metro), b.sinistra.join(' / '), b.destra.join(' / '), b.strisce]})));
+          elenco(M.indicatori).map(b => ({metro: b.metro, celle: [metroScritto(b), km(b.metro), b.sinistra.join(' / '), b.destra.join(' / '), b.strisce]})));
   tabella('Cartelli indicatori', ['metro', 'km', 'testo'],
-          elenco(M.cartelli).map(c => ({metro: c.metro, celle: [c.metro, km(c.metro), c.testo]})));
+          elenco(M.cartelli).map(c => ({metro: c.metro, celle: [metroScritto(c), km(c.metro), c.testo]})));
   tabella('Tratti montagna', ['inizio', 'fine', 'tipo'],
           elenco(M.montagne).map(s => ({metro: s.metro, celle: [s.metro, s.fine, s.tipo]})));
   tabella('Progressive chilometriche', ['metro', 'chilometro', 'terzo valore'],
           elenco(M.progressive).map(p => ({metro: p.metro, celle: [p.metro, (p.chilometro / 1000).toFixed(3), p.terzo]})));
   tabella('Punti di cambio codice', ['metro', 'codice'],
-          elenco(M.codici).map(c => ({metro: c.metro, celle: [c.metro, c.codice === null ? '—' : c.codice]})));
+          elenco(M.codici).map(c => ({metro: c.metro, celle: [metroScritto(c), c.codice === null ? '—' : c.codice]})));
 }
 function disegnaDiagnostica() {
   const s = document.getElementById('diagnostica');

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <map>
 #include <set>
 #include <string_view>
 #include <string>
@@ -376,6 +377,24 @@ std::string guasto_binari::testo() const {
   return percorso_ + ": il file non esiste";
 }
 
+namespace {
+
+// An item whose metre as written is not the one stored keeps both ("scritto"
+// beside "metro"), found by the cell it holds.
+void annota_scritti(json& m, const std::map<int64_t, esito_compilazione::posto_scritto>& posti) {
+  auto annota = [&](json& f, int64_t cella) {
+    const auto p = posti.find(cella);
+    if (p != posti.end() && p->second.metro != f["metro"].get<int64_t>()) f["scritto"] = p->second.metro;
+  };
+  for (const char* k : {"segnali", "indicatori", "cartelli", "codici"})
+    if (m.contains(k))
+      for (json& f : m[k]) annota(f, f["cella"].get<int64_t>());
+  if (m.contains("rallentamenti"))
+    for (json& r : m["rallentamenti"]) annota(r, cella_di_metro(r["metro"].get<int64_t>()));
+}
+
+}  // namespace
+
 json modello_da_testi(FileSystem& disco, const richiesta_compilazione& richiesta, esito_compilazione* esito_dato) {
   // The compile runs wholly in memory: the texts are copied in and the binary
   // files it writes stay there, to be read back like any compiled scenario.
@@ -400,6 +419,7 @@ json modello_da_testi(FileSystem& disco, const richiesta_compilazione& richiesta
     sorgente_binari fonte(memoria);
     if (auto g = leggi_tabelle(fonte, richiesta, tab)) throw guasto_imprevisto(g->testo());
     m = costruttore(tab).modello();
+    annota_scritti(m, esito.posti);
   } else {
     m = {{"versione", 1}, {"linea", richiesta.linea}, {"treno", richiesta.treno}};
   }

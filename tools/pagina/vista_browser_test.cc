@@ -166,7 +166,14 @@ TEST_F(VistaNelBrowser, DaiSoliBinariLeStesseCose) {
     const size_t inizio = dom.find("<section id=\"tabelle\">");
     return dom.substr(inizio, dom.find("</section>", inizio) - inizio);
   };
-  EXPECT_EQ(tabelle(testi), tabelle(binari));
+  // Only the texts know a metre as written: the board written at 26174 shows
+  // both in their table, the stored one alone in the binaries'.
+  std::string dai_testi = tabelle(testi);
+  const std::string scritto = "<td>26150 (scritto 26174)</td>";
+  const size_t dove = dai_testi.find(scritto);
+  ASSERT_NE(dove, std::string::npos) << dai_testi;
+  dai_testi.replace(dove, scritto.size(), "<td>26150</td>");
+  EXPECT_EQ(dai_testi, tabelle(binari));
 }
 
 }  // namespace

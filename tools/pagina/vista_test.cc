@@ -176,6 +176,10 @@ TEST_F(ModelloIncorporato, DaiBinariLoStessoModello) {
     j->erase("origine");
     j->erase("diagnostica");
   }
+  // Only the texts know a metre as written: the board written at 26174
+  // stands at 26150.
+  ASSERT_EQ(testi["cartelli"][6]["scritto"], 26174);
+  testi["cartelli"][6].erase("scritto");
   EXPECT_EQ(testi, binari);
 }
 
@@ -230,6 +234,28 @@ TEST_F(ModelloIncorporato, DiagnosticheDiUnaCopiaGuasta) {
   ASSERT_FALSE(d["errors"].empty());
   EXPECT_EQ(d["errors"][0]["code"], 16);
   EXPECT_EQ(d["errors"][0]["position"], 2350);
+}
+
+// A signal and a slowdown written off their cells' metres keep the metre
+// written beside the one stored; one written on it has nothing beside.
+TEST(PaginaVista, IlMetroScrittoAccantoAQuelloMemorizzato) {
+  MemFileSystem fs;
+  fs.files()["/d/Prova_linea.txt"] = "[generale]\r\nlunghezza percorso,    5000\r\n[curve]\r\n[fine]\r\n";
+  fs.files()["/d/Prova_7-.txt"] =
+      "[generale]\r\nnumero vetture,    5\r\naderenza,      0,  100\r\nvelocita,      0,   90\r\n"
+      "stazione,      0,  8,  300,  1,  0,  0,  0,  0,  0,  0,  0,  0,  0,  10,  30,  0,  CASTRELO\r\n"
+      "segnale,    1610,  2,  4,  0,  0,  0,  0,  0,  0,  0,  0\r\n"
+      "segnale,    4000,  2,  4,  0,  0,  0,  0,  0,  0,  0,  0\r\n"
+      "rallentamento,   2510,  30,  200,  0,  0,  0\r\n[fine]\r\n";
+  const json m = modello_da_testi(fs, richiesta_compilazione{"/d", "Prova", "7", true});
+  ASSERT_EQ(m["segnali"].size(), 2u);
+  EXPECT_EQ(m["segnali"][0]["metro"], 1600);
+  EXPECT_EQ(m["segnali"][0]["scritto"], 1610);
+  EXPECT_EQ(m["segnali"][1]["metro"], 4000);
+  EXPECT_FALSE(m["segnali"][1].contains("scritto"));
+  ASSERT_EQ(m["rallentamenti"].size(), 1u);
+  EXPECT_EQ(m["rallentamenti"][0]["metro"], 2500);
+  EXPECT_EQ(m["rallentamenti"][0]["scritto"], 2510);
 }
 
 TEST(PaginaVista, UnNomeNonEsceDalloScript) {
