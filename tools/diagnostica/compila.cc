@@ -28,8 +28,6 @@ namespace binario {
 
 namespace {
 
-constexpr char kSeparatore = static_cast<char>(std::filesystem::path::preferred_separator);
-
 struct sorgente {
   std::string percorso;
   std::shared_ptr<const std::string> testo;  // null when the file does not exist
@@ -518,8 +516,6 @@ std::optional<std::string> identita_rifiutata(const richiesta_compilazione& r) {
 
 }  // namespace
 
-namespace {
-
 // What goes before the separator and a name in every path of the author's
 // directory: the directory as typed, less the separators it ends with, so that
 // no name shows a doubled one ("linea4/" names "linea4/X.txt"). The reader
@@ -539,8 +535,6 @@ std::string prima_del_nome(const std::string& cartella) {
   else if (p.has_root_name() && !p.has_root_directory() && s.size() == radice) s += '.';
   return s;
 }
-
-}  // namespace
 
 std::string percorso_in(const std::string& cartella, const std::string& nome) {
   return prima_del_nome(cartella) + kSeparatore + nome;

@@ -4,6 +4,7 @@
 // turned into a diagnostic an editor can follow to the line.
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 
 #include "base/filesystem.h"
@@ -28,6 +29,10 @@ struct richiesta_compilazione {
 // A file of the author's directory as the compile names it: joined with the
 // system's separator, one only, however the directory was typed.
 std::string percorso_in(const std::string& cartella, const std::string& nome);
+// What stands before that separator and the name: what the reader and the
+// writers are given, so that the paths they build are the ones shown.
+std::string prima_del_nome(const std::string& cartella);
+inline constexpr char kSeparatore = static_cast<char>(std::filesystem::path::preferred_separator);
 
 // Reads the texts from `disco`, compiles a copy of them and writes the
 // binary files through `disco`; the texts themselves stay as they are. The

@@ -6,6 +6,7 @@
 #include "app/form1.h"
 #include "base/nomi_file.h"
 #include "app/run.h"
+#include "tools/diagnostica/compila.h"
 
 namespace binario {
 
@@ -28,7 +29,7 @@ std::vector<std::pair<Passo, std::string>> passi_di(const Form1& form, bool docu
 
 identita_scenario identita(const richiesta_esportazione& r) {
   return {r.linea.empty() ? std::string(kNomeLinea) : r.linea, r.treno.empty() ? std::string(kNumeroTreno) : r.treno,
-          r.cartella, '/'};
+          prima_del_nome(r.cartella), kSeparatore};
 }
 
 }  // namespace

@@ -212,6 +212,9 @@ TEST_F(RigaDiComandoInItaliano, PercorsiSenzaSeparatoriDoppi) {
     EXPECT_NE(e.err.find(d.string() + "/Prova_7-.txt:15:14: errore 16"), std::string::npos) << e.err;
     const esito_processo v = esegui(BINARIO_EXE, {"view", "--dir", cartella, "--line", "Prova", "--train", "7"});
     EXPECT_EQ(v.out, d.string() + "/Prova_7.html\n");
+    const esito_processo x =
+        esegui(BINARIO_EXE, {"export", "--dir", cartella, "--line", "Altra", "--train", "3", "--forza"});
+    EXPECT_EQ(x.out, d.string() + "/Altra_linea.txt\n" + d.string() + "/Altra_3-.txt\n");
   }
 }
 
