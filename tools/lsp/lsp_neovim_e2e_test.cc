@@ -43,8 +43,8 @@ TEST(RicetteEditor, VSCodeEHelixAvvianoIlServerPerIDueTesti) {
   EXPECT_EQ(manifesto.at("contributes").at("configurationDefaults").at("[" + lingua.at("id").get<std::string>() + "]").at("files.encoding"),
             "windows1252");
   EXPECT_EQ(impostazioni.at("glspc.server.command"), "binario");
-  EXPECT_EQ(impostazioni.at("glspc.server.commandArguments"), json({"lsp"}));
-  EXPECT_EQ(impostazioni.at("glspc.server.languageId"), json({lingua.at("id")}));
+  EXPECT_EQ(impostazioni.at("glspc.server.commandArguments"), json::array({"lsp"}));
+  EXPECT_EQ(impostazioni.at("glspc.server.languageId"), json::array({lingua.at("id")}));
 
   const std::string helix = blocco_readme("Helix, in", "toml");
   for (const char* riga : {"command = \"binario\"\n", "args = [\"lsp\"]\n",
