@@ -1,6 +1,8 @@
 #include "base/stato.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/status.h"
@@ -45,20 +47,26 @@ void stato_compilazione::imposta_errore(int32_t codice) {
 }
 
 void stato_compilazione::registra_avviso(avviso_registrato a) {
-  const std::pair<origine_errore, int> riga{a.origine, a.riga};
-  const bool stessa_riga = a.id.empty() && a.riga > 0 && riga == riga_ultimo_avviso;
-  riga_ultimo_avviso = riga;
-  if (stessa_riga) {
-    if (++campi_ultimo_avviso > kMassimoAvvisi) return;
-  } else {
-    campi_ultimo_avviso = 1;
-    const bool numero = a.id.empty() && !a.campo.empty() && a.campo.find_first_not_of("0123456789+-. \t") == std::string::npos;
-    size_t& n = avvisi_per_tipo[{a.origine, a.id, numero}];
-    ultimo_avviso_tenuto = n < kMassimoAvvisi;
-    if (ultimo_avviso_tenuto) ++n;
-    else ++avvisi_tralasciati;
-  }
-  if (ultimo_avviso_tenuto) avvisi.push_back(std::move(a));
+  if (conta_avviso(a.origine, a.riga, a.id, a.campo)) avvisi.push_back(std::move(a));
+}
+
+bool stato_compilazione::conta_avviso(origine_errore origine, int riga, std::string_view id, std::string_view campo) {
+  const std::pair<origine_errore, int> questa{origine, riga};
+  const bool stessa_riga = id.empty() && riga > 0 && questa == riga_ultimo_avviso;
+  riga_ultimo_avviso = questa;
+  if (stessa_riga) return ++campi_ultimo_avviso <= kMassimoAvvisi && ultimo_avviso_tenuto;
+  campi_ultimo_avviso = 1;
+  const bool numero = id.empty() && !campo.empty() && std::all_of(campo.begin(), campo.end(), [](char c) {
+                        return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == ' ' || c == '\t';
+                      });
+  auto t = std::find_if(avvisi_per_tipo.begin(), avvisi_per_tipo.end(), [&](const tipo_avviso& x) {
+    return x.origine == origine && x.numero == numero && x.id == id;
+  });
+  if (t == avvisi_per_tipo.end()) t = avvisi_per_tipo.insert(t, tipo_avviso{origine, std::string(id), numero, 0});
+  ultimo_avviso_tenuto = t->tenuti < kMassimoAvvisi;
+  if (ultimo_avviso_tenuto) ++t->tenuti;
+  else ++avvisi_tralasciati;
+  return ultimo_avviso_tenuto;
 }
 
 void stato_compilazione::imposta_posizione(int32_t posizione) {

@@ -8,11 +8,9 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -146,7 +144,15 @@ struct diagnostica_compilazione {
   // Lines kept so far by file and kind. A field matching no key has no id
   // yet: a number (a value in excess) and a word are told apart, so that a
   // flood of one leaves room for the other.
-  std::map<std::tuple<origine_errore, std::string, bool>, size_t> avvisi_per_tipo;
+  // Kinds are a few dozen at most, and a flood asks for the same one line
+  // after line: a short list looked through is quicker than a tree.
+  struct tipo_avviso {
+    origine_errore origine = origine_errore::nessuna;
+    std::string id;
+    bool numero = false;
+    size_t tenuti = 0;
+  };
+  std::vector<tipo_avviso> avvisi_per_tipo;
   // The line of the last warning, whether it was kept and how many of its
   // fields: the fields of one line are one warning, which names at most
   // kMassimoAvvisi of them.
@@ -226,6 +232,10 @@ class stato_compilazione : public identita_scenario,
 
   // Keeps a warning, or counts it past kMassimoAvvisi of its kind.
   void registra_avviso(avviso_registrato a);
+  // The count of registra_avviso alone: true when a warning with these
+  // fields is to be kept, so that a flood past the limit is counted without
+  // building each warning it drops.
+  bool conta_avviso(origine_errore origine, int riga, std::string_view id, std::string_view campo);
 
   // Sets codice_errore and records the error, with the current origin and
   // source line and no position.

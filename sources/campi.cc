@@ -55,14 +55,13 @@ void lettore_campi::consuma_fine_riga() {
 }
 
 void lettore_campi::apri_campo() {
-  posizione_campo p;
-  p.riga = riga_;
-  p.colonna = static_cast<int>(std::min<size_t>(pos_ - inizio_riga_, INT_MAX - 1)) + 1;
-  p.fine_colonna = p.colonna;
   // A long run of keys would make this grow without bound; a diagnostic
   // needs only the fields of one key line.
   if (letti_.size() >= 64) letti_.erase(letti_.begin() + 1, letti_.begin() + 32);
-  letti_.push_back(std::move(p));
+  posizione_campo& p = letti_.emplace_back();
+  p.riga = riga_;
+  p.colonna = static_cast<int>(std::min<size_t>(pos_ - inizio_riga_, INT_MAX - 1)) + 1;
+  p.fine_colonna = p.colonna;
 }
 
 // The field ends at `pos_`, within its first line or past it.
@@ -71,7 +70,9 @@ void lettore_campi::chiudi_campo(size_t da) {
   size_t a = da;
   while (a < pos_ && testo_[a] != '\r' && testo_[a] != '\n') ++a;
   while (a > da && blank(testo_[a - 1])) --a;
-  p.testo.assign(testo_, da, std::min<size_t>(a - da, 200));
+  // Built afresh rather than assigned: the field's string is always empty
+  // here, and assigning takes the slow road of a general replace.
+  p.testo = std::string(testo_.substr(da, std::min<size_t>(a - da, 200)));
   p.fine_colonna = p.colonna + static_cast<int>(std::min<size_t>(a - da, INT_MAX / 2));
 }
 
@@ -112,24 +113,32 @@ std::string lettore_campi::leggi_testo() {
   salta_blank();
   apri_campo();
   const size_t inizio = pos_;
-  std::string campo;
-  if (!fine() && testo_[pos_] == '"') {
-    ++pos_;
-    while (!fine() && testo_[pos_] != '"') {
-      if (a_fine_riga()) {
-        const size_t da = pos_;
-        consuma_fine_riga();
-        campo.append(testo_, da, pos_ - da);
-      } else {
-        campo.push_back(testo_[pos_++]);
-      }
-    }
-    if (!fine()) ++pos_;  // the closing quote
-    // Whatever stands between the closing quote and the delimiter is dropped.
-    while (!fine() && testo_[pos_] != ',' && !a_fine_riga()) ++pos_;
-  } else {
-    while (!fine() && testo_[pos_] != ',' && !a_fine_riga()) campo.push_back(testo_[pos_++]);
+  if (fine() || testo_[pos_] != '"') {
+    // Most fields: up to a comma or the line end, all on one line.
+    const char* p = testo_.data() + pos_;
+    const char* const e = testo_.data() + testo_.size();
+    while (p != e && *p != ',' && *p != '\r' && *p != '\n') ++p;
+    pos_ = static_cast<size_t>(p - testo_.data());
+    std::string campo(testo_.substr(inizio, pos_ - inizio));
+    chiudi_campo(inizio);
+    consuma_delimitatore();
+    return campo;
   }
+  // A quoted field: its commas and line ends are its own.
+  std::string campo;
+  ++pos_;
+  while (!fine() && testo_[pos_] != '"') {
+    if (a_fine_riga()) {
+      const size_t da = pos_;
+      consuma_fine_riga();
+      campo.append(testo_, da, pos_ - da);
+    } else {
+      campo.push_back(testo_[pos_++]);
+    }
+  }
+  if (!fine()) ++pos_;  // the closing quote
+  // Whatever stands between the closing quote and the delimiter is dropped.
+  while (!fine() && testo_[pos_] != ',' && !a_fine_riga()) ++pos_;
   chiudi_campo(inizio);
   consuma_delimitatore();
   return campo;
@@ -229,13 +238,14 @@ int16_t lettore_campi::leggi_integer() {
 
 uint8_t lettore_campi::leggi_byte() { return static_cast<uint8_t>(leggi_numero(0, UINT8_MAX, "Byte")); }
 
-bool contiene(std::string_view campo, std::string_view chiave, confronto modo) {
+bool contiene_dentro(std::string_view campo, std::string_view chiave, confronto modo) {
   if (modo == confronto::esatto) return campo.find(chiave) != std::string_view::npos;
-  if (chiave.size() > campo.size()) return false;
-  if (chiave.empty()) return true;
   // Most places fail at the first letter, which has two forms at most.
   const char primo = minuscola(chiave[0]);
   const char maiuscolo = primo >= 'a' && primo <= 'z' ? static_cast<char>(primo - 'a' + 'A') : primo;
+  // One byte that has no case, such as the hyphen every first field is
+  // asked for, is a plain search.
+  if (chiave.size() == 1 && primo == maiuscolo) return campo.find(primo) != std::string_view::npos;
   for (size_t i = 0; i + chiave.size() <= campo.size(); ++i) {
     if (campo[i] != primo && campo[i] != maiuscolo) continue;
     size_t k = 1;
@@ -243,17 +253,6 @@ bool contiene(std::string_view campo, std::string_view chiave, confronto modo) {
     if (k == chiave.size()) return true;
   }
   return false;
-}
-
-std::string_view spoglia_blank(std::string_view campo) {
-  while (!campo.empty() && blank(campo.front())) campo.remove_prefix(1);
-  while (!campo.empty() && blank(campo.back())) campo.remove_suffix(1);
-  return campo;
-}
-
-bool e_intestazione(std::string_view campo) {
-  campo = spoglia_blank(campo);
-  return campo.size() >= 2 && campo.front() == '[' && campo.back() == ']';
 }
 
 bool chiude_generale(std::string_view campo) {

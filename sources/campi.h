@@ -106,19 +106,32 @@ class errore_campo : public guasto_imprevisto {
 // The two ways a key is compared with a first field.
 enum class confronto { qualsiasi_maiuscola, esatto };
 
-// True when `chiave` occurs anywhere in `campo`.
-bool contiene(std::string_view campo, std::string_view chiave, confronto modo);
+// True when `chiave` occurs anywhere in `campo`. Inline, because the
+// readers ask it of every line for every key, and most first fields are
+// shorter than the key.
+bool contiene_dentro(std::string_view campo, std::string_view chiave, confronto modo);
+inline bool contiene(std::string_view campo, std::string_view chiave, confronto modo) {
+  return chiave.size() <= campo.size() && (chiave.empty() || contiene_dentro(campo, chiave, modo));
+}
+
+// `campo` without the blanks around it.
+inline std::string_view spoglia_blank(std::string_view campo) {
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  while (!campo.empty() && blank(campo.front())) campo.remove_prefix(1);
+  while (!campo.empty() && blank(campo.back())) campo.remove_suffix(1);
+  return campo;
+}
 
 // A section header such as "[curve]": trimmed, it opens with "[" and closes
 // with "]".
-bool e_intestazione(std::string_view campo);
+inline bool e_intestazione(std::string_view campo) {
+  campo = spoglia_blank(campo);
+  return campo.size() >= 2 && campo.front() == '[' && campo.back() == ']';
+}
 
 // True for the first field that ends the "[generale]" part of the line
 // text: one not opening with a hyphen that holds a "[" and a "]".
 bool chiude_generale(std::string_view campo);
-
-// `campo` without the blanks around it.
-std::string_view spoglia_blank(std::string_view campo);
 
 // One field of a single description line, as the reader separates them:
 // commas end a field, a field opening with a double quote keeps its commas

@@ -198,6 +198,8 @@ TEST(Campi, TheKeyOfAFieldIsTheFirstTermItHolds) {
       {"sfondo uno", testo_descrizione::linea, "sfondo uno"},
       {"\xE8velocit\xE0", testo_descrizione::servizio, "velocita"},
       {"velocit", testo_descrizione::linea, nullptr},
+      {"SaBBia", testo_descrizione::servizio, "sabbia"},  // the term of fewest letters, four
+      {"sabia", testo_descrizione::servizio, nullptr},
       {"", testo_descrizione::servizio, nullptr},
   };
   for (const caso& c : casi) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <vector>
 
 #include "base/arrotonda.h"
@@ -352,16 +353,27 @@ constexpr std::array<uint32_t, kTermini.size()> kLettereDeiTermini = [] {
   return m;
 }();
 
+// The fewest different letters a term holds: a field with fewer holds no
+// term, and a flood of short junk is ruled out by a count.
+constexpr int kMenoLettere = [] {
+  int n = 32;
+  for (const uint32_t m : kLettereDeiTermini) n = std::min(n, std::popcount(m));
+  return n;
+}();
+
 }  // namespace
 
 const voce_chiave* chiave_di_campo(std::string_view campo, testo_descrizione t) {
-  const auto& voci = voci_dei_termini();
   const uint32_t nel_campo = lettere(campo);
+  uint32_t oltre = nel_campo;  // its letters past the first kMenoLettere - 1
+  for (int k = 1; k < kMenoLettere; ++k) oltre &= oltre - 1;
+  if (oltre == 0) return nullptr;
+  const auto& voci = voci_dei_termini();
   for (size_t i = 0; i < kTermini.size(); ++i) {
+    if ((kLettereDeiTermini[i] & nel_campo) != kLettereDeiTermini[i]) continue;
     const termini& k = kTermini[i];
     const voce_chiave* v = voci[i];
     if (v == nullptr || v->testo != t) continue;
-    if ((kLettereDeiTermini[i] & nel_campo) != kLettereDeiTermini[i]) continue;
     const confronto modo = k.esatto ? confronto::esatto : confronto::qualsiasi_maiuscola;
     if (contiene(campo, k.a, modo) && contiene(campo, k.b, modo)) return v;
   }

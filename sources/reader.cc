@@ -110,13 +110,9 @@ bool prossima_chiave(stato_compilazione& f, lettore_campi& campi) {
 void avvisa_se_sconosciuta(stato_compilazione& f, const lettore_campi& campi, const std::string& campo, int riga) {
   // A blank line reads as an empty first field, which no key matches and no
   // author means as one.
-  if (spoglia_blank(campo).empty()) return;
-  const lettore_campi::posizione_campo& p = campi.campo(0);
-  avviso_registrato a{f.origine_corrente, riga, campo, 0, 0, "", ""};
-  if (p.riga == riga) {
-    a.colonna = p.colonna;
-    a.fine_colonna = p.fine_colonna;
-  }
+  const std::string_view nome = spoglia_blank(campo);
+  if (nome.empty()) return;
+  std::string_view id;
   if (e_intestazione(campo)) {
     // A header is a header to the reader, whatever its name; the author
     // hears of one that is not among the file's own.
@@ -124,10 +120,16 @@ void avvisa_se_sconosciuta(stato_compilazione& f, const lettore_campi& campi, co
                                     ? testo_descrizione::servizio
                                     : testo_descrizione::linea;
     for (std::string_view s : sezioni_di(t))
-      if (distanza(s, spoglia_blank(campo)) == 0 && s.size() == spoglia_blank(campo).size()) return;
-    a.id = "sezione-sconosciuta";
+      if (distanza(s, nome) == 0 && s.size() == nome.size()) return;
+    id = "sezione-sconosciuta";
   }
-  f.registra_avviso(std::move(a));
+  if (!f.conta_avviso(f.origine_corrente, riga, id, campo)) return;
+  avviso_registrato a{f.origine_corrente, riga, campo, 0, 0, std::string(id), ""};
+  if (const lettore_campi::posizione_campo& p = campi.campo(0); p.riga == riga) {
+    a.colonna = p.colonna;
+    a.fine_colonna = p.fine_colonna;
+  }
+  f.avvisi.push_back(std::move(a));
 }
 
 void avvisa(stato_compilazione& f, const lettore_campi& campi, size_t indice, std::string id, std::string messaggio) {
@@ -217,6 +219,8 @@ class lettura_linea {
  private:
   bool cerca_generale() {
     while (true) {
+      // Each field is a line of its own to a diagnostic.
+      campi_.segna();
       f_.riga_corrente = campi_.leggi_testo();
       if (campi_.fine()) {
         interrompi(f_, percorso_, codice::generale_mancante);

@@ -110,7 +110,9 @@ class controllo {
   void riga(int n) {
     n_ = n;
     sorgente_ = t_.righe[static_cast<size_t>(n - 1)];
-    std::vector<campo_riga> separati;
+    // A blank line has an empty first field, which is no key.
+    if (sorgente_.find_first_not_of(" \t") == std::string_view::npos) return;
+    std::vector<campo_riga>& separati = separati_;
     campi_della_riga(sorgente_, separati, kCampiTenuti);
     const std::string_view primo = separati.front().testo;
     if (primo.empty() || primo.find('-') != std::string_view::npos || e_intestazione(primo)) return;
@@ -205,6 +207,7 @@ class controllo {
   std::vector<avviso>& avvisi_;
   int n_ = 0;
   std::string_view sorgente_;
+  std::vector<campo_riga> separati_;  // of the current line, its room kept from line to line
   per_tipo tipi_;
 };
 
@@ -222,6 +225,7 @@ namespace {
 bool vuota(std::string_view riga) { return riga.find_first_not_of(" \t") == std::string_view::npos; }
 
 bool e_fine(std::string_view campo) {
+  if (campo.size() < 6) return false;
   const std::string_view k = spoglia_blank(campo);
   return k.size() == 6 && distanza(k, "[fine]") == 0;
 }
@@ -265,8 +269,10 @@ class avvisi_testo {
     std::vector<campo_riga> campi;
     for (int n = 1; n <= static_cast<int>(t_.righe.size()); ++n) {
       const std::string_view riga = t_.righe[static_cast<size_t>(n - 1)];
+      // A blank line holds nothing any of the checks below looks for.
+      if (vuota(riga)) continue;
       lasciati_vuoti_ = campi_della_riga(riga, campi, kCampiTenuti).lasciati_vuoti;
-      if (fine != 0 && !vuota(riga) && !dopo_fine_) dopo_la_fine(n, campi.front(), fine);
+      if (fine != 0 && !dopo_fine_) dopo_la_fine(n, campi.front(), fine);
       if (fine == 0 && e_fine(campi.front().testo)) fine = n;
       if (!utf8_) utf8(n, riga);
       const voce_chiave* v = chiave_della_riga(campi.front().testo, t_.testo);
@@ -318,12 +324,13 @@ class avvisi_testo {
       }
       return;
     }
-    const std::string_view k = spoglia_blank(primo);
-    if (stato_parte_ == 1 && !k.starts_with('-') && k.find('[') != std::string_view::npos &&
-        k.find(']') != std::string_view::npos) {
-      stato_parte_ = 2;
-      riga_intestazione_ = n;
-      return;
+    if (stato_parte_ == 1) {
+      const std::string_view k = spoglia_blank(primo);
+      if (!k.starts_with('-') && k.find('[') != std::string_view::npos && k.find(']') != std::string_view::npos) {
+        stato_parte_ = 2;
+        riga_intestazione_ = n;
+        return;
+      }
     }
     if (v == nullptr) return;
     const bool generale = v->sezione == "[generale]";
@@ -513,8 +520,8 @@ class avvisi_testo {
   std::vector<avviso>& avvisi_;
   bool utf8_ = false;
   bool dopo_fine_ = false;
-  bool lasciati_vuoti_ = true;
-  std::optional<int> riga_lunghezza_;  // of the line text, once a note needed it  // the fields of the current line not kept are all empty
+  bool lasciati_vuoti_ = true;  // the fields of the current line not kept are all empty
+  std::optional<int> riga_lunghezza_;  // of the line text, once a note needed it
   int stato_parte_ = 0;  // 0 before "[generale]", 1 in its part, 2 after it
   int riga_generale_ = 0;
   int riga_intestazione_ = 0;
