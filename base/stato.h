@@ -143,9 +143,9 @@ struct diagnostica_compilazione {
   size_t avvisi_tralasciati = 0;
   // Lines kept so far by file and kind. A field matching no key has no id
   // yet: a number (a value in excess) and a word are told apart, so that a
-  // flood of one leaves room for the other.
-  // Kinds are a few dozen at most, and a flood asks for the same one line
-  // after line: a short list looked through is quicker than a tree.
+  // flood of one leaves room for the other. The kinds are a few dozen at
+  // most and a flood asks for the same one line after line: a short list,
+  // looked through, is quicker than a tree.
   struct tipo_avviso {
     origine_errore origine = origine_errore::nessuna;
     std::string id;
