@@ -18,8 +18,6 @@ namespace binario {
 
 namespace {
 
-bool blank(char c) { return c == ' ' || c == '\t'; }
-
 char minuscola(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // A number as the texts write it: an optional sign, digits, at most one

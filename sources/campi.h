@@ -114,9 +114,11 @@ inline bool contiene(std::string_view campo, std::string_view chiave, confronto 
   return chiave.size() <= campo.size() && (chiave.empty() || contiene_dentro(campo, chiave, modo));
 }
 
+// The blanks that part a field from its delimiters.
+inline bool blank(char c) { return c == ' ' || c == '\t'; }
+
 // `campo` without the blanks around it.
 inline std::string_view spoglia_blank(std::string_view campo) {
-  auto blank = [](char c) { return c == ' ' || c == '\t'; };
   while (!campo.empty() && blank(campo.front())) campo.remove_prefix(1);
   while (!campo.empty() && blank(campo.back())) campo.remove_suffix(1);
   return campo;

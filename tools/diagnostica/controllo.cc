@@ -111,10 +111,9 @@ class controllo {
     n_ = n;
     sorgente_ = t_.righe[static_cast<size_t>(n - 1)];
     // A blank line has an empty first field, which is no key.
-    if (sorgente_.find_first_not_of(" \t") == std::string_view::npos) return;
-    std::vector<campo_riga>& separati = separati_;
-    campi_della_riga(sorgente_, separati, kCampiTenuti);
-    const std::string_view primo = separati.front().testo;
+    if (spoglia_blank(sorgente_).empty()) return;
+    campi_della_riga(sorgente_, separati_, kCampiTenuti);
+    const std::string_view primo = separati_.front().testo;
     if (primo.empty() || primo.find('-') != std::string_view::npos || e_intestazione(primo)) return;
     const voce_chiave* v = chiave_di_campo(primo, t_.testo);
     if (v == nullptr) {
@@ -122,7 +121,7 @@ class controllo {
         tipi_.scarta();
         return;
       }
-      avviso a = nuovo_avviso(separati.front(), "chiave-sconosciuta",
+      avviso a = nuovo_avviso(separati_.front(), "chiave-sconosciuta",
                               "\"" + utf8_da_cp1252(primo) + "\" " + std::string(kMessaggioChiaveIgnorata));
       if (auto s = chiave_vicina(primo, t_.testo)) {
         a.suggerimento = *s;
@@ -131,7 +130,7 @@ class controllo {
       tipi_.tieni(avvisi_, std::move(a));
       return;
     }
-    const std::vector<campo_riga> campi = valori_della_riga(separati, *v);
+    const std::vector<campo_riga> campi = valori_della_riga(separati_, *v);
     for (size_t i = 1; i <= v->campi.size(); ++i) {
       const campo_chiave& k = v->campi[i - 1];
       if (i >= campi.size()) {
@@ -222,7 +221,7 @@ size_t controlla_righe(const righe_testo& t, int dalla_riga, std::vector<diagnos
 
 namespace {
 
-bool vuota(std::string_view riga) { return riga.find_first_not_of(" \t") == std::string_view::npos; }
+bool vuota(std::string_view riga) { return spoglia_blank(riga).empty(); }
 
 bool e_fine(std::string_view campo) {
   if (campo.size() < 6) return false;
