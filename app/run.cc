@@ -6,6 +6,7 @@
 
 #include "app/form1.h"
 #include "app/errore.h"
+#include "app/messaggio_genera.h"
 
 namespace binario {
 
@@ -26,8 +27,7 @@ void Form_Load(Piattaforma& piattaforma, FileSystem& fs) {
   if (cartella.empty()) {
     // The working directory is no substitute: the files would land where
     // nobody looks for them, or over someone else's.
-    piattaforma.messaggio(Status::io(kErroreCartellaIgnota, "Path not found: the program's own directory is unknown; "
-                                     "nothing was written", "").to_string());
+    piattaforma.messaggio(messaggio_genera(Status::io(kErroreCartellaIgnota, "Path not found", "")));
     piattaforma.termina(kUscitaPassoFallito);
   }
   Form1 form(fs, {kNomeLinea, kNumeroTreno, cartella, piattaforma.separatore()});
@@ -41,7 +41,7 @@ void Form_Load(Piattaforma& piattaforma, FileSystem& fs) {
   if (s.is_ok()) s = form.esegui_passi([&piattaforma] { piattaforma.ridisegna_finestra(); });
   if (s.is_fatale()) errore(piattaforma, form, std::to_string(s.numero()));
   if (!s.is_ok()) {
-    piattaforma.messaggio(s.to_string());
+    piattaforma.messaggio(messaggio_genera(s));
     piattaforma.termina(kUscitaPassoFallito);
   }
   piattaforma.termina(0);

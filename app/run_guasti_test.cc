@@ -59,9 +59,9 @@ TEST(RunGuasti, FailedStepShowsItsErrorAndEndsTheProcess) {
     const char* testo;  // nullptr: the reader's code 25, the run goes on
   };
   const Caso casi[] = {
-      {operazione_fs::crea, EACCES, "Errore 75: Path/File access error ("},
-      {operazione_fs::scrivi, ENOSPC, "Errore 61: Disk full ("},
-      {operazione_fs::rinomina, EIO, "Errore 57: Device I/O error"},
+      {operazione_fs::crea, EACCES, "Errore 75: genera non può scrivere nella cartella /"},
+      {operazione_fs::scrivi, ENOSPC, "Errore 61: il disco è pieno scrivendo nella cartella /"},
+      {operazione_fs::rinomina, EIO, "Errore 57: il disco non ha letto o scritto come doveva nella cartella /"},
       {operazione_fs::leggi, EIO, nullptr},
       {operazione_fs::cancella, EACCES, nullptr},
   };

@@ -92,7 +92,11 @@ TEST(FormLoad, ReadOnlyOutputStopsTheRunAtItsStep) {
     PiattaformaFinta p("/prog");
     EXPECT_EQ(esegui_form_load(p, fs), kUscitaPassoFallito);
     ASSERT_EQ(p.messaggi.size(), 1u);
-    EXPECT_EQ(p.messaggi[0], "Errore 75: Path/File access error (" + bloccato + ")");
+    EXPECT_EQ(p.messaggi[0], "Errore 75: genera non può scrivere nella cartella /prog (file " + kUscite[passo] +
+                                 "). Cosa fare: la cartella è di sola lettura per questo utente, o il file è aperto "
+                                 "in un altro programma; chiudilo, oppure copia il programma in una cartella tua "
+                                 "dove puoi scrivere (per esempio Documenti) e avvialo da lì: i file vengono "
+                                 "scritti accanto al programma.");
     EXPECT_EQ(fs.files().at(bloccato), "vecchio");
     const size_t primo_binario = 5;  // the plan, the first of the set
     for (size_t k = 0; k < kUscite.size(); ++k) {
@@ -115,7 +119,10 @@ TEST(FormLoad, UnknownDirectoryStopsBeforeAnyFile) {
   PiattaformaFinta p("");
   EXPECT_EQ(esegui_form_load(p, fs), kUscitaPassoFallito);
   ASSERT_EQ(p.messaggi.size(), 1u);
-  EXPECT_EQ(p.messaggi[0], "Errore 76: Path not found: the program's own directory is unknown; nothing was written");
+  EXPECT_EQ(p.messaggi[0],
+            "Errore 76: la cartella del programma non è nota: nessun file è stato scritto. Cosa fare: copia il "
+            "programma in una cartella tua dove puoi scrivere (per esempio Documenti) e avvialo da lì: i file "
+            "vengono scritti accanto al programma.");
   EXPECT_TRUE(fs.files().empty());
 }
 
