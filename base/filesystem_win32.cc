@@ -41,6 +41,21 @@ std::string cartella_eseguibile() {
 
 namespace {
 
+// Past MAX_PATH the system takes a path only in its \\?\ form, which it
+// leaves as it is: the full path is made first, and a share keeps its UNC.
+std::wstring percorso_win32(const std::string& path) {
+  std::wstring w = utf16(path);
+  if (w.size() < 240 || w.rfind(L"\\\\?\\", 0) == 0) return w;
+  DWORD n = GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return w;
+  std::wstring piena(n, L'\0');
+  n = GetFullPathNameW(w.c_str(), n, piena.data(), nullptr);
+  if (n == 0 || n >= piena.size()) return w;
+  piena.resize(n);
+  if (piena.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + piena.substr(2);
+  return L"\\\\?\\" + piena;
+}
+
 Status status_da_win32(DWORD err, const std::string& path) {
   switch (err) {
     case ERROR_FILE_NOT_FOUND:
@@ -165,17 +180,17 @@ Status nome_blocco(const std::string& cartella, std::wstring* nome) {
 class Win32FileSystem final : public FileSystem {
  public:
   bool exists(const std::string& path) override {
-    return GetFileAttributesW(utf16(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(percorso_win32(path).c_str()) != INVALID_FILE_ATTRIBUTES;
   }
   bool is_read_only(const std::string& path) override {
-    DWORD a = GetFileAttributesW(utf16(path).c_str());
+    DWORD a = GetFileAttributesW(percorso_win32(path).c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_READONLY) != 0;
   }
   Status read_file(const std::string& path, std::string* contents) override {
     return read_file_limited(path, static_cast<size_t>(-1), contents);
   }
   Status read_file_limited(const std::string& path, size_t limite, std::string* contents) override {
-    HANDLE h = CreateFileW(utf16(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    HANDLE h = CreateFileW(percorso_win32(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return status_da_win32(GetLastError(), path);
     Status s = leggi_regolare(h, path, limite, contents);
@@ -185,26 +200,27 @@ class Win32FileSystem final : public FileSystem {
   }
   Status new_writable_file(const std::string& path, std::unique_ptr<WritableFile>* file) override {
     // CREATE_NEW fails on any name already taken, a link included.
-    HANDLE h = CreateFileW(utf16(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    HANDLE h = CreateFileW(percorso_win32(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) return status_da_win32(GetLastError(), path);
     *file = std::make_unique<Win32WritableFile>(h, path);
     return Status::ok();
   }
   Status rename_file(const std::string& from, const std::string& to) override {
-    if (!MoveFileExW(utf16(from).c_str(), utf16(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (!MoveFileExW(percorso_win32(from).c_str(), percorso_win32(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
       return status_da_win32(GetLastError(), to);
     return Status::ok();
   }
   bool is_directory(const std::string& path) override {
-    const DWORD a = GetFileAttributesW(utf16(path).c_str());
+    const DWORD a = GetFileAttributesW(percorso_win32(path).c_str());
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
   }
 
   Status list_directory(const std::string& cartella, std::vector<std::string>* nomi) override {
     nomi->clear();
     WIN32_FIND_DATAW dati;
-    HANDLE h = FindFirstFileW(utf16(cartella + "\\*").c_str(), &dati);
+    HANDLE h = FindFirstFileW((percorso_win32(cartella) + L"\\*").c_str(), &dati);
     if (h == INVALID_HANDLE_VALUE) return status_da_win32(GetLastError(), cartella);
     do {
       const std::wstring n = dati.cFileName;
@@ -215,7 +231,7 @@ class Win32FileSystem final : public FileSystem {
   }
 
   Status remove_file(const std::string& path) override {
-    if (!DeleteFileW(utf16(path).c_str())) return status_da_win32(GetLastError(), path);
+    if (!DeleteFileW(percorso_win32(path).c_str())) return status_da_win32(GetLastError(), path);
     return Status::ok();
   }
   // A named mutex for the directory: it leaves no file behind, and the

@@ -11,18 +11,12 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
-#ifdef _WIN32
-#include <io.h>
-#define isatty _isatty
-#define STDERR_FILENO 2
-#else
-#include <unistd.h>
-#endif
-
+#include "base/console.h"
 #include "base/versione.h"
 #include "sources/chiavi.h"
 #include "tools/riga_comando/comando.h"
@@ -37,9 +31,30 @@ int uso(std::ostream& err, const std::string& messaggio) {
   return kUscitaUso;
 }
 
+// The system's words for a failed path are in its own language; these are the
+// ones an author meets.
+std::string perche(const std::error_code& ec) {
+  static const std::pair<std::errc, const char*> kCause[] = {
+      {std::errc::no_such_file_or_directory, "non esiste"},
+      {std::errc::not_a_directory, "una parte del percorso non è una cartella"},
+      {std::errc::is_a_directory, "è una cartella, non un file"},
+      {std::errc::permission_denied, "accesso negato"},
+      {std::errc::operation_not_permitted, "accesso negato"},
+      {std::errc::read_only_file_system, "il disco è di sola lettura"},
+      {std::errc::filename_too_long, "il nome è troppo lungo"},
+      {std::errc::too_many_symbolic_link_levels, "i collegamenti del percorso rimandano l'uno all'altro senza fine"},
+      {std::errc::no_space_on_device, "il disco è pieno"},
+      {std::errc::invalid_argument, "il nome contiene caratteri che il sistema non accetta"},
+      {std::errc::illegal_byte_sequence, "il nome contiene caratteri che il sistema non sa rappresentare"},
+  };
+  for (const auto& [codice, parole] : kCause)
+    if (ec == codice) return parole;
+  return ec.message();
+}
+
 std::optional<std::string> non_una_cartella(const std::string& cartella) {
   std::error_code ec;
-  const std::filesystem::file_status st = std::filesystem::status(cartella, ec);
+  const std::filesystem::file_status st = std::filesystem::status(percorso_utf8(cartella), ec);
   if (std::filesystem::exists(st) && !std::filesystem::is_directory(st))
     return cartella + " non è una cartella";
   return std::nullopt;
@@ -49,7 +64,7 @@ bool colori_per(const std::string& scelta, const std::ostream& err) {
   if (scelta == "sempre" || scelta == "always") return true;
   if (scelta != "auto") return false;
   // Never into a pipe or a file, whatever the terminal the user sits at.
-  if (&err != &std::cerr || ::isatty(STDERR_FILENO) == 0) return false;
+  if (&err != &std::cerr || !terminale_a_colori(2)) return false;
   const char* no_color = std::getenv("NO_COLOR");
   if (no_color != nullptr && *no_color != '\0') return false;
   const char* term = std::getenv("TERM");
@@ -105,6 +120,13 @@ std::string opzione_vicina(const CLI::App& app, const std::vector<std::string>& 
   return "";
 }
 
+std::string descrivi_guasto(const std::filesystem::filesystem_error& e) {
+  std::string m = "impossibile usare il percorso";
+  if (!e.path1().empty()) m += " " + testo_utf8(e.path1());
+  if (!e.path2().empty()) m += " (e " + testo_utf8(e.path2()) + ")";
+  return m + ": " + perche(e.code());
+}
+
 int esegui_comando(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
   riga_comando riga;
   CLI::App& app = *riga.app;
@@ -132,6 +154,12 @@ int esegui_binario(int argc, const char* const* argv, std::ostream& out, std::os
     // Whatever ran out of memory, the tool ends with a word and a status a
     // script can test, not with an abort.
     return uso(err, "memoria esaurita: operazione interrotta");
+  } catch (const std::filesystem::filesystem_error& e) {
+    // A path the system refused where no check expected it: said with the
+    // path, as every other failed file operation is.
+    return uso(err, descrivi_guasto(e));
+  } catch (const std::exception& e) {
+    return uso(err, std::string("operazione interrotta da un errore imprevisto: ") + e.what());
   }
 }
 

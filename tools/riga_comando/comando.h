@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tools/riga_comando/cli.h"
@@ -46,6 +47,9 @@ std::vector<std::unique_ptr<comando>> comandi_binario();
 
 // A usage error or a failed file operation, said on standard error.
 int uso(std::ostream& err, const std::string& messaggio);
+
+// Why the system refused a path, in the author's words.
+std::string perche(const std::error_code& ec);
 
 // A --dir that names something other than a directory, said as it is.
 std::optional<std::string> non_una_cartella(const std::string& cartella);

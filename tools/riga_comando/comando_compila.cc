@@ -8,6 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "base/console.h"
 #include "base/filesystem.h"
 #include "base/nomi_file.h"
 #include "sources/chiavi.h"
@@ -39,7 +40,7 @@ class compila_cmd final : public comando {
       if (auto m = non_una_cartella(cartella_)) return uso(err, *m);
     }
     std::error_code ec;
-    if (!std::filesystem::is_directory(cartella_, ec)) return uso(err, "la cartella " + cartella_ + " non esiste");
+    if (!std::filesystem::is_directory(percorso_utf8(cartella_), ec)) return uso(err, "la cartella " + cartella_ + " non esiste");
 
     richiesta_compilazione r{cartella_, linea_, treno_, !senza_tracciato_};
     const stile_testo stile{colori_per(colore_, err), silenzioso_};
@@ -111,14 +112,14 @@ class compila_cmd final : public comando {
   std::string nomi_vicini() const {
     std::error_code ec;
     std::vector<std::string> presenti;
-    for (const auto& voce : std::filesystem::directory_iterator(cartella_, ec)) {
-      const std::string n = voce.path().filename().string();
+    for (const auto& voce : std::filesystem::directory_iterator(percorso_utf8(cartella_), ec)) {
+      const std::string n = testo_utf8(voce.path().filename());
       if (n.size() > 4 && n.ends_with(".txt")) presenti.push_back(n);
       if (presenti.size() > 1000) break;
     }
     std::string out;
     for (const std::string& cercato : {nome_descrizione_linea(linea_), nome_descrizione_servizio(linea_, treno_)}) {
-      if (std::filesystem::exists(std::filesystem::path(cartella_) / cercato, ec)) continue;
+      if (std::filesystem::exists(percorso_utf8(cartella_) / percorso_utf8(cercato), ec)) continue;
       if (auto vicino = piu_vicino(cercato, presenti))
         out += "binario: " + cercato + " non c'è in " + cartella_ + ": forse intendevi " + *vicino + "?\n";
     }

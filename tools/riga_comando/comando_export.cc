@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "base/console.h"
 #include "base/filesystem.h"
 #include "tools/diagnostica/identita.h"
 #include "tools/riga_comando/comando.h"
@@ -38,8 +39,8 @@ class esporta_cmd final : public comando {
     }
     if (auto m = non_una_cartella(cartella_)) return uso(err, *m);
     std::error_code ec;
-    std::filesystem::create_directories(cartella_, ec);
-    if (ec) return uso(err, "impossibile creare la cartella " + cartella_ + ": " + ec.message());
+    std::filesystem::create_directories(percorso_utf8(cartella_), ec);
+    if (ec) return uso(err, "impossibile creare la cartella " + cartella_ + ": " + perche(ec));
     richiesta_esportazione r{cartella_, documenti_, linea_, treno_};
     if (!forza_) {
       // An author's edited texts are worth more than a fresh template.

@@ -13,6 +13,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "base/console.h"
 #include "base/filesystem.h"
 #include "base/nomi_file.h"
 #include "tools/diagnostica/compila.h"
@@ -36,7 +37,7 @@ std::optional<int> richiesta_rifiutata(const richiesta_compilazione& r, std::ost
   if (auto motivo = motivo_nome_rifiutato(r.linea)) return uso("--line rifiutato: " + *motivo);
   if (auto motivo = motivo_nome_rifiutato(r.treno)) return uso("--train rifiutato: " + *motivo);
   std::error_code ec;
-  if (!std::filesystem::is_directory(r.cartella, ec)) return uso("la cartella " + r.cartella + " non esiste");
+  if (!std::filesystem::is_directory(percorso_utf8(r.cartella), ec)) return uso("la cartella " + r.cartella + " non esiste");
   return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "base/console.h"
 #include "base/filesystem.h"
 #include "base/scrittura.h"
 #include "tools/diagnostica/compila.h"
@@ -55,7 +56,7 @@ int vista_cmd::esegui(const flussi& f) {
   if (auto motivo = motivo_nome_rifiutato(o.linea)) return uso(err, "--line rifiutato: " + *motivo);
   if (auto motivo = motivo_nome_rifiutato(o.treno)) return uso(err, "--train rifiutato: " + *motivo);
   std::error_code ec;
-  if (!std::filesystem::is_directory(o.cartella, ec)) return uso(err, "la cartella " + o.cartella + " non esiste");
+  if (!std::filesystem::is_directory(percorso_utf8(o.cartella), ec)) return uso(err, "la cartella " + o.cartella + " non esiste");
   FileSystem& disco = file_system_posix();
   const richiesta_compilazione r{o.cartella, o.linea, o.treno, true};
   nlohmann::ordered_json modello;
