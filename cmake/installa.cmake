@@ -8,37 +8,72 @@
 #   share/man/man1/binario.1, genera.1
 #   share/bash-completion/completions/binario, share/zsh/vendor-completions/_binario,
 #     share/fish/vendor_completions.d/binario.fish
-#   share/doc/binario/: README.md, CHANGELOG.md, binario.md, formati.md, codici.md
-# Windows (the cross build): binario.exe, genera.exe and the documentation as
-# .txt files with CR LF, in one folder.
+#   share/doc/binario/: README.md, CHANGELOG.md, binario.md (the commands and
+#     the editors' setup), formati.md, codici.md, chiavi.md, regole.md
+# Windows (the cross build): binario.exe, genera.exe, LEGGIMI.txt and the same
+# documentation as .txt files with CR LF, in one folder; the same folder is
+# what the .msi installs (build-win/binario.wxs).
 include(GNUInstallDirs)
 
+# Each document: its source, relative to the project, and the name it is
+# installed under. The installed copies link to one another by these names.
 set(binario_documenti
-  "${PROJECT_SOURCE_DIR}/README.md;README"
-  "${PROJECT_SOURCE_DIR}/CHANGELOG.md;CHANGELOG"
-  "${PROJECT_SOURCE_DIR}/tools/README.md;binario"
-  "${PROJECT_SOURCE_DIR}/docs/formati.md;formati"
-  "${PROJECT_SOURCE_DIR}/docs/codici.md;codici")
+  "README.md;README"
+  "CHANGELOG.md;CHANGELOG"
+  "tools/README.md;binario"
+  "docs/formati.md;formati"
+  "docs/codici.md;codici"
+  "docs/chiavi.md;chiavi"
+  "docs/regole.md;regole")
+list(LENGTH binario_documenti n_documenti)
+math(EXPR ultimo_documento "${n_documenti} - 2")
+set(binario_mappa "")
+foreach(i RANGE 0 ${ultimo_documento} 2)
+  list(GET binario_documenti ${i} da)
+  math(EXPR j "${i} + 1")
+  list(GET binario_documenti ${j} nome)
+  string(APPEND binario_mappa "|${da}=${nome}")
+endforeach()
+
+# The installed copy of each document, under build/documenti/.
+function(binario_documento da nome est crlf uscita)
+  set(a "${CMAKE_BINARY_DIR}/documenti/${nome}${est}")
+  add_custom_command(OUTPUT "${a}"
+    COMMAND ${CMAKE_COMMAND} -DDA=${PROJECT_SOURCE_DIR}/${da} -DA=${a} -DPROGETTO=${PROJECT_SOURCE_DIR}
+            "-DMAPPA=${binario_mappa}" -DEST=${est} -DCRLF=${crlf} -P ${PROJECT_SOURCE_DIR}/cmake/documento.cmake
+    DEPENDS "${PROJECT_SOURCE_DIR}/${da}" ${PROJECT_SOURCE_DIR}/cmake/documento.cmake
+    COMMENT "${nome}${est}" VERBATIM)
+  set(${uscita} "${a}" PARENT_SCOPE)
+endfunction()
 
 if(WIN32)
   install(TARGETS genera RUNTIME DESTINATION .)
   if(TARGET binario)
     install(TARGETS binario RUNTIME DESTINATION .)
   endif()
+  # LEGGIMI.txt first: the one written for an author on Windows.
   set(testi_windows "")
-  foreach(i RANGE 0 8 2)
+  foreach(i RANGE 0 ${ultimo_documento} 2)
     list(GET binario_documenti ${i} da)
     math(EXPR j "${i} + 1")
     list(GET binario_documenti ${j} nome)
-    set(a "${CMAKE_BINARY_DIR}/documenti/${nome}.txt")
-    add_custom_command(OUTPUT "${a}"
-      COMMAND ${CMAKE_COMMAND} -DDA=${da} -DA=${a} -P ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
-      DEPENDS "${da}" ${PROJECT_SOURCE_DIR}/cmake/crlf.cmake
-      COMMENT "${nome}.txt per Windows" VERBATIM)
+    binario_documento("${da}" "${nome}" .txt ON a)
     list(APPEND testi_windows "${a}")
   endforeach()
+  binario_documento(docs/LEGGIMI.txt LEGGIMI .txt ON leggimi)
+  list(PREPEND testi_windows "${leggimi}")
   add_custom_target(binario_documenti ALL DEPENDS ${testi_windows})
   install(FILES ${testi_windows} DESTINATION .)
+  # The Windows Installer's description, listing the same files; scripts/pacchetti
+  # gives it to wixl.
+  set(wxs_file "")
+  set(wxs_n 0)
+  foreach(f IN LISTS testi_windows)
+    get_filename_component(nome "${f}" NAME)
+    math(EXPR wxs_n "${wxs_n} + 1")
+    string(APPEND wxs_file "              <File Id=\"Documento${wxs_n}\" Name=\"${nome}\" Source=\"${nome}\"/>\n")
+  endforeach()
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/binario.wxs.in ${CMAKE_BINARY_DIR}/binario.wxs @ONLY)
 else()
   file(RELATIVE_PATH verso_genera "/p/${CMAKE_INSTALL_BINDIR}" "/p/${CMAKE_INSTALL_LIBEXECDIR}/binario/genera")
   install(TARGETS genera RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/binario)
@@ -50,12 +85,16 @@ else()
   file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/collegamenti)
   file(CREATE_LINK ${verso_genera} ${CMAKE_BINARY_DIR}/collegamenti/genera SYMBOLIC)
   install(FILES ${CMAKE_BINARY_DIR}/collegamenti/genera DESTINATION ${CMAKE_INSTALL_BINDIR})
-  foreach(i RANGE 0 8 2)
+  set(testi_linux "")
+  foreach(i RANGE 0 ${ultimo_documento} 2)
     list(GET binario_documenti ${i} da)
     math(EXPR j "${i} + 1")
     list(GET binario_documenti ${j} nome)
-    install(FILES "${da}" DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME ${nome}.md)
+    binario_documento("${da}" "${nome}" .md OFF a)
+    list(APPEND testi_linux "${a}")
   endforeach()
+  add_custom_target(binario_documenti ALL DEPENDS ${testi_linux})
+  install(FILES ${testi_linux} DESTINATION ${CMAKE_INSTALL_DOCDIR})
   if(TARGET binario)
     install(TARGETS binario RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
     # Written by the programs themselves from their command-line definitions.
