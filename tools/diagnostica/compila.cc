@@ -495,6 +495,8 @@ void togli_doppioni(esito_compilazione& esito) {
         if (vale_per(a, causa, true)) return true;
     if (a.id == "oltre-fine-linea") return errore_su(a);
     if (a.id == "valore-avvolto") return vale_per(a, "aderenza-oltre-100", true);
+    // "13.400" is said as a thousands point, not as the metre 13 it became.
+    if (a.id == "posizione-alla-cella") return vale_per(a, "punto-migliaia", true);
     // A value that does not fit, or a line in error, is said as such already.
     if (const regola_silenziosa* r = regola_di_id(a.id); r != nullptr && r->luogo == luogo_regola::plausibilita)
       return errore_su(a) || (a.id != "aderenza-oltre-100" && vale_per(a, "valore-avvolto", true));

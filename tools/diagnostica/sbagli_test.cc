@@ -56,7 +56,7 @@ std::vector<std::string> osservati(const esito_compilazione& e) {
       "unita-dopo-numero", "velocita-implausibile", "velocita-zero", "pendenza-isolata", "aderenza-oltre-100",
       "valore-avvolto", "rallentamento-scambiato", "rallentamenti-sovrapposti", "montagne-sovrapposte",
       "curva-fine-come-lunghezza", "curva-sovrapposta", "stazioni-omonime", "cartello-contro-profilo",
-      "lunghezza-non-positiva", "generale-mancante", "senza-chiavi"};
+      "lunghezza-non-positiva", "generale-mancante", "senza-chiavi", "posizione-alla-cella"};
   std::vector<std::string> out;
   for (const avviso& a : e.avvisi)
     if (kOsservati.count(a.id) != 0) out.push_back(riga_di(a.file, a.riga, a.colonna, a, a.messaggio));
