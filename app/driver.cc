@@ -35,6 +35,9 @@ void avvisa_abbassamenti(stato_compilazione& s) {
     if (!r) continue;
     avviso_registrato v{marca->origine, marca->riga, "", 0, 0, r->id, r->messaggio};
     v.valore = 2;
+    for (const auto& [cella, nota] : {std::pair{a.segnale, "il segnale"}, std::pair{a.avviso, "il rallentamento"}})
+      if (const std::optional<occupante> o = s.occupante_di(cella); o && o->riga > 0)
+        v.correlati.push_back({o->origine, o->riga, nota});
     s.registra_avviso(std::move(v));
   }
 }

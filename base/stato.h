@@ -78,6 +78,13 @@ struct avviso_registrato {
   // With `colonna` 0, the value of the line (1 the first) the tools point
   // at: a warning found after the reading no longer has the line's fields.
   int valore = 0;
+  // The other items the warning names, each at its line.
+  struct correlato {
+    origine_errore origine = origine_errore::nessuna;
+    int riga = 0;
+    std::string nota;
+  };
+  std::vector<correlato> correlati = {};
 };
 
 // The state of one compile, by concern. Each group is reset as a whole by

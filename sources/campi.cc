@@ -13,6 +13,7 @@
 #include "base/arrotonda.h"
 #include "base/reale.h"
 #include "sources/chiavi.h"
+#include "sources/forme.h"
 
 namespace binario {
 
@@ -185,7 +186,9 @@ int64_t lettore_campi::leggi_numero(int64_t minimo, int64_t massimo, const char*
     if (ec != std::errc() || fine_numero != t.data() + t.size())
       guasta("non-numerico", "\"" + std::string(t) + "\" non si legge come numero");
     n = arrotonda_intero(v);
-    if (static_cast<double>(n) != v && arrotondati_.size() < 16) arrotondati_.push_back(letti_.back());
+    // "13.000" is 13 exactly, and no author means it.
+    const bool detto = static_cast<double>(n) != v || forma_di_numero_letto(t, n);
+    if (detto && arrotondati_.size() < 16) arrotondati_.push_back(letti_.back());
   }
   if (n < minimo || n > massimo)
     guasta("fuori-intervallo", "\"" + std::string(t) + "\" non sta nella sua colonna, che va da " +
@@ -218,6 +221,7 @@ void lettore_campi::guasta_non_numerico(std::string_view t) const {
   if (t.find(':') != std::string_view::npos)
     guasta("orario-con-due-punti", q + " è un orario con i due punti: ore, minuti e secondi vanno in tre valori "
                                        "separati da virgole");
+  if (const std::optional<forma_letta> f = forma_di_non_numero(t)) guasta(f->id.data(), f->messaggio);
   size_t cifre = 0;
   while (cifre < t.size() && ((t[cifre] >= '0' && t[cifre] <= '9') || t[cifre] == '.' || t[cifre] == '-' ||
                               t[cifre] == '+'))

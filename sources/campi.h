@@ -59,8 +59,9 @@ class lettore_campi {
   size_t letti() const { return letti_.size(); }
   // Field `i` since segna(); the last one read when `i` is past the end.
   const posizione_campo& campo(size_t i) const;
-  // Numbers read with decimals, rounded to whole ones, since the last
-  // dimentica_arrotondati(); at most a few are kept.
+  // Numbers read with decimals, rounded to whole ones or written with a
+  // thousands point, since the last dimentica_arrotondati(); at most a few
+  // are kept.
   const std::vector<posizione_campo>& arrotondati() const { return arrotondati_; }
   void dimentica_arrotondati() { arrotondati_.clear(); }
   // The field the next read would begin, for a line that ends too soon.

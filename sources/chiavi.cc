@@ -225,32 +225,32 @@ constexpr testo_descrizione L = testo_descrizione::linea;
 constexpr testo_descrizione S = testo_descrizione::servizio;
 
 const std::array<voce_chiave, 24> kChiavi = {{
-    {"lunghezza percorso", L, "[generale]", "la lunghezza della linea", kLunghezza},
-    {"progressiva chilometrica uno", L, "[generale]", "il primo riferimento chilometrico", kProgressiva},
-    {"progressiva chilometrica due", L, "[generale]", "il secondo riferimento chilometrico", kProgressiva},
-    {"progressiva chilometrica tre", L, "[generale]", "il terzo riferimento chilometrico", kProgressiva},
-    {"sfondo uno", L, "[generale]", "il primo valore dello sfondo", kSfondo},
-    {"sfondo due", L, "[generale]", "il secondo valore dello sfondo", kSfondo},
-    {"sfondo tre", L, "[generale]", "il terzo valore dello sfondo", kSfondo},
+    {"lunghezza percorso", L, "[generale]", "la lunghezza della linea", kLunghezza, "la lunghezza della linea"},
+    {"progressiva chilometrica uno", L, "[generale]", "il primo riferimento chilometrico", kProgressiva, "il primo riferimento chilometrico"},
+    {"progressiva chilometrica due", L, "[generale]", "il secondo riferimento chilometrico", kProgressiva, "il secondo riferimento chilometrico"},
+    {"progressiva chilometrica tre", L, "[generale]", "il terzo riferimento chilometrico", kProgressiva, "il terzo riferimento chilometrico"},
+    {"sfondo uno", L, "[generale]", "il primo valore dello sfondo", kSfondo, "il primo valore dello sfondo"},
+    {"sfondo due", L, "[generale]", "il secondo valore dello sfondo", kSfondo, "il secondo valore dello sfondo"},
+    {"sfondo tre", L, "[generale]", "il terzo valore dello sfondo", kSfondo, "il terzo valore dello sfondo"},
     {"ripetizione segnali 4 codici", L, "[generale]",
-     "il tratto con la ripetizione dei segnali in cabina; la chiave dice 4 o 9 codici", kRipetizione},
+     "il tratto con la ripetizione dei segnali in cabina; la chiave dice 4 o 9 codici", kRipetizione, "la ripetizione dei segnali"},
     {"curvad5", L, "[curve]",
-     "una curva: \"d\" a destra, \"s\" a sinistra, poi la curvatura da 1 (larga) a 6 (stretta)", kCurva},
-    {"pendenza", L, "[pendenze]", "la pendenza dalla posizione in avanti, in millesimi", kPendenza},
-    {"montagna", L, "[montagne]", "un tratto di montagna nel paesaggio (tipo oltre 10: con segni)", kMontagna},
-    {"indicatori_vmax", L, "[cartelli]", "gli indicatori di velocità massima", kIndicatori},
-    {"cartello_indicatore", L, "[indicazioni]", "un cartello indicatore con il suo testo", kCartello},
-    {"numero vetture", S, "[generale]", "le vetture del treno", kVetture},
-    {"percentuale massa frenata", S, "[generale]", "la percentuale di massa frenata", kMassa},
-    {"sabbia", S, "[generale]", "la sabbia a bordo", kSabbia},
-    {"orologio", S, "[generale]", "l'ora d'inizio della corsa", kOrologio},
-    {"aderenza", S, "[aderenze]", "l'aderenza dalla posizione in avanti", kAderenza},
-    {"velocita", S, "[vel_limite]", "la velocità massima dalla posizione in avanti", kVelocita},
-    {"stazione", S, "[stazioni]", "una stazione o una fermata, con l'orario e il nome", kStazione},
-    {"rallentamento", S, "[rallentamenti]", "un rallentamento con il suo avviso", kRallentamento},
-    {"segnale", S, "[segnali]", "un segnale con i suoi aspetti", kSegnale},
-    {"abbattimento", S, "[codici]", "un punto di cambio codice", kAbbattimento},
-    {"curvas5", L, "[curve]", "una curva a sinistra (vedi curvad5)", kCurva},
+     "una curva: \"d\" a destra, \"s\" a sinistra, poi la curvatura da 1 (larga) a 6 (stretta)", kCurva, "la curva"},
+    {"pendenza", L, "[pendenze]", "la pendenza dalla posizione in avanti, in millesimi", kPendenza, "la pendenza"},
+    {"montagna", L, "[montagne]", "un tratto di montagna nel paesaggio (tipo oltre 10: con segni)", kMontagna, "il tratto di montagna"},
+    {"indicatori_vmax", L, "[cartelli]", "gli indicatori di velocità massima", kIndicatori, "gli indicatori di velocità massima"},
+    {"cartello_indicatore", L, "[indicazioni]", "un cartello indicatore con il suo testo", kCartello, "il cartello indicatore"},
+    {"numero vetture", S, "[generale]", "le vetture del treno", kVetture, "il numero di vetture"},
+    {"percentuale massa frenata", S, "[generale]", "la percentuale di massa frenata", kMassa, "la percentuale di massa frenata"},
+    {"sabbia", S, "[generale]", "la sabbia a bordo", kSabbia, "la sabbia"},
+    {"orologio", S, "[generale]", "l'ora d'inizio della corsa", kOrologio, "l'ora d'inizio della corsa"},
+    {"aderenza", S, "[aderenze]", "l'aderenza dalla posizione in avanti", kAderenza, "l'aderenza"},
+    {"velocita", S, "[vel_limite]", "la velocità massima dalla posizione in avanti", kVelocita, "il limite di velocità"},
+    {"stazione", S, "[stazioni]", "una stazione o una fermata, con l'orario e il nome", kStazione, "la stazione"},
+    {"rallentamento", S, "[rallentamenti]", "un rallentamento con il suo avviso", kRallentamento, "il rallentamento"},
+    {"segnale", S, "[segnali]", "un segnale con i suoi aspetti", kSegnale, "il segnale"},
+    {"abbattimento", S, "[codici]", "un punto di cambio codice", kAbbattimento, "il punto di cambio codice"},
+    {"curvas5", L, "[curve]", "una curva a sinistra (vedi curvad5)", kCurva, "la curva"},
 }};
 
 constexpr std::array<std::string_view, 7> kSezioniLinea = {"[generale]", "[curve]",       "[pendenze]", "[montagne]",
@@ -378,6 +378,22 @@ const voce_chiave* chiave_di_campo(std::string_view campo, testo_descrizione t) 
     if (contiene(campo, k.a, modo) && contiene(campo, k.b, modo)) return v;
   }
   return nullptr;
+}
+
+std::string chiave_letta(std::string_view campo, const voce_chiave& v) {
+  if (v.sezione == "[curve]") {
+    // The reader looks for the curvatures in order: the first found counts.
+    std::string k = contiene(campo, "s", confronto::qualsiasi_maiuscola) ? "curvas" : "curvad";
+    for (char cifra = '1'; cifra <= '6'; ++cifra)
+      if (campo.find(cifra) != std::string_view::npos) return k + cifra;
+    return k;
+  }
+  if (v.chiave.starts_with("ripetizione segnali")) {
+    if (campo.find('4') != std::string_view::npos) return "ripetizione segnali 4 codici";
+    if (campo.find('9') != std::string_view::npos) return "ripetizione segnali 9 codici";
+    return "ripetizione segnali";
+  }
+  return std::string(v.chiave);
 }
 
 const campo_chiave* campo_di(const voce_chiave& v, int indice) {

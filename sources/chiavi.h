@@ -53,6 +53,9 @@ struct voce_chiave {
   std::string_view sezione;   // "[generale]", "[curve]", ...
   std::string_view descrizione;
   std::span<const campo_chiave> campi;  // the values after the key, in order
+  // What a line of the key puts in the binary files, as a summary names it
+  // when the line is lost ("la stazione", "gli indicatori di velocità massima").
+  std::string_view oggetto = {};
 };
 
 std::span<const voce_chiave> tabella_chiavi();
@@ -63,6 +66,12 @@ std::span<const std::string_view> sezioni_di(testo_descrizione t);
 // The entry whose key the first field names, as the reader would take it
 // (the first that matches, ignoring case); nothing when none does.
 const voce_chiave* chiave_di_campo(std::string_view campo, testo_descrizione t);
+
+// The key the reader takes a first field `campo` for, `v` being its entry:
+// a curve turns to the side and by the curvature the field's own letters and
+// digits give ("curva destra 5" holds an "s": "curvas5"), a signal
+// repetition has the codes its digits give; any other key is its entry's.
+std::string chiave_letta(std::string_view campo, const voce_chiave& v);
 
 // The entry spelt exactly as `nome` (case and blanks aside), in either text.
 const voce_chiave* chiave_per_nome(std::string_view nome);

@@ -22,6 +22,8 @@
 #include "compile/placement.h"
 #include "sources/campi.h"
 #include "sources/chiavi.h"
+#include "sources/forme.h"
+#include "base/reale.h"
 #include "sources/reader_internal.h"
 
 namespace binario {
@@ -138,14 +140,6 @@ void avvisa(stato_compilazione& f, const lettore_campi& campi, size_t indice, st
   f.registra_avviso(std::move(a));
 }
 
-namespace {
-
-bool forma_curva(std::string_view k) {
-  return k.size() == 7 && k.substr(0, 5) == "curva" && (k[5] == 'd' || k[5] == 's') && k[6] >= '1' && k[6] <= '6';
-}
-
-}  // namespace
-
 void avvisa_regola(stato_compilazione& f, const lettore_campi& campi, size_t indice, std::optional<avviso_regola> a) {
   if (a) avvisa(f, campi, indice, std::move(a->id), std::move(a->messaggio));
 }
@@ -160,19 +154,29 @@ void avvisa_forma_chiave(stato_compilazione& f, const lettore_campi& campi, cons
   const voce_chiave* v = chiave_di_campo(campo, t);
   if (v == nullptr) return;
   const std::string_view k = spoglia_blank(campo);
-  if (k == v->chiave || forma_curva(k)) return;
-  if (k == "ripetizione segnali 4 codici" || k == "ripetizione segnali 9 codici") return;
+  // Named as the reader takes it: a curve's side and curvature are the field's.
+  const std::string letta = chiave_letta(k, *v);
+  if (k == letta) return;
   // Messages are UTF-8; what the author wrote is Windows-1252.
-  std::string m = "\"" + utf8_da_cp1252(k) + "\" è stata presa per la chiave \"" + std::string(v->chiave) +
-                  "\", che vi compare solo come parte del testo o con altre maiuscole";
+  std::string m = "\"" + utf8_da_cp1252(k) + "\" è stata presa per la chiave \"" + letta + "\"";
   if (v->sezione == "[curve]")
     m += ": la curva si scrive \"curva\", poi \"d\" (destra) o \"s\" (sinistra), poi una cifra da 1 a 6; una "
-         "\"s\" in qualsiasi punto della chiave fa girare la curva a sinistra";
+         "\"s\" in qualsiasi punto della chiave fa girare la curva a sinistra, e conta la cifra più bassa";
+  else
+    m += ", che vi compare solo come parte del testo o con altre maiuscole";
   avvisa(f, campi, 0, "chiave-approssimata", m);
 }
 
 void avvisa_arrotondati(stato_compilazione& f, lettore_campi& campi) {
   for (const lettore_campi::posizione_campo& p : campi.arrotondati()) {
+    double v = 0;
+    const std::string_view t = std::string_view(p.testo).substr(p.testo.starts_with('+') ? 1 : 0);
+    leggi_reale(t.data(), t.data() + t.size(), v);
+    if (const std::optional<forma_letta> forma = forma_di_numero_letto(p.testo, arrotonda_intero(v))) {
+      f.registra_avviso({f.origine_corrente, p.riga, p.testo, p.colonna, p.fine_colonna, std::string(forma->id),
+                         forma->messaggio});
+      continue;
+    }
     avviso_registrato a{f.origine_corrente, p.riga, p.testo, p.colonna, p.fine_colonna, "decimale-arrotondato",
                         "\"" + utf8_da_cp1252(p.testo) + "\" ha dei decimali: il valore è stato arrotondato a un numero intero"};
     f.registra_avviso(std::move(a));
@@ -180,12 +184,25 @@ void avvisa_arrotondati(stato_compilazione& f, lettore_campi& campi) {
   campi.dimentica_arrotondati();
 }
 
-void avvisa_se_indietro(stato_compilazione& f, const lettore_campi& campi, int32_t& ultima, int32_t p) {
-  if (p < ultima)
+void avvisa_se_indietro(stato_compilazione& f, const lettore_campi& campi, int32_t& ultima, int& riga_ultima,
+                        int32_t p) {
+  if (p < ultima) {
     avvisa(f, campi, 1, "posizione-indietro",
            "la posizione " + std::to_string(p) + " viene prima di quella della riga precedente dello stesso profilo (" +
                std::to_string(ultima) + "): le celle fin lì erano già scritte e questa riga vale solo da qui in avanti");
+    correla(f, campi.campo(1).riga, "posizione-indietro", f.origine_corrente, riga_ultima,
+            "la riga precedente dello stesso profilo, al metro " + std::to_string(ultima));
+  }
   ultima = p;
+  riga_ultima = campi.campo(0).riga;
+}
+
+void correla(stato_compilazione& f, int riga_avviso, std::string_view id, origine_errore origine, int riga,
+             std::string nota) {
+  if (riga <= 0 || f.avvisi.empty()) return;
+  avviso_registrato& a = f.avvisi.back();
+  if (a.id != id || a.riga != riga_avviso) return;
+  a.correlati.push_back({origine, riga, std::move(nota)});
 }
 
 std::string nome_voce(std::string testo) {
@@ -350,8 +367,13 @@ class lettura_linea {
     auto avvisa_a = [this](const lettore_campi::posizione_campo& p, const avviso_regola& a) {
       f_.registra_avviso({f_.origine_corrente, p.riga, p.testo, p.colonna, p.fine_colonna, a.id, a.messaggio});
     };
-    if (const std::optional<avviso_riferimento> a = avviso_progressive(riferimenti_, azzerati))
+    if (const std::optional<avviso_riferimento> a = avviso_progressive(riferimenti_, azzerati)) {
       avvisa_a(campi_riferimenti_[a->quale][0], a->avviso);
+      for (size_t i = 0; i < riferimenti_.size(); ++i)
+        if (i != a->quale)
+          correla(f_, riferimenti_[a->quale].riga, a->avviso.id, f_.origine_corrente, riferimenti_[i].riga,
+                  "un altro riferimento chilometrico");
+    }
     // References cleared keep nothing of their third value.
     if (azzerati) return;
     std::array<size_t, 3> per_riga{0, 1, 2};
@@ -411,7 +433,7 @@ class lettura_linea {
     const int32_t p = campi_.leggi_long();
     const int32_t g = campi_.leggi_long();
     if (!entro_griglia(f_, campi_, p, 100)) return esito::fine_lettura;
-    avvisa_se_indietro(f_, campi_, ultima_pendenza_, p);
+    avvisa_se_indietro(f_, campi_, ultima_pendenza_, riga_ultima_pendenza_, p);
     avvisa_memorizzato(f_, campi_, "pendenza", 1, p);
     if (g < -100 || g > 155)
       avvisa(f_, campi_, 2, "valore-avvolto",
@@ -442,6 +464,8 @@ class lettura_linea {
     if (contiene(campo, "s", kQualsiasi)) k = -k;
     f_.curvatura = k;
     avvisa_regola(f_, campi_, d <= 0 ? 2 : 1, avviso_curva(p, d, f_.metro_tracciato, riga_ultima_curva_));
+    correla(f_, campi_.campo(0).riga, "curva-sovrapposta", f_.origine_corrente, riga_ultima_curva_,
+            "la curva precedente nel tracciato");
     const int32_t raggiunto = f_.metro_tracciato;
     if (!passi_fino_a(p, 0)) return termina(codice::curva_senza_curvatura);
     if (!passi_fino_a(int64_t{p} + d, f_.curvatura)) return termina(codice::curva_senza_curvatura);
@@ -486,7 +510,11 @@ class lettura_linea {
     avvisa_regola(f_, campi_, 1, rovesciata);
     // Only a span that got a slot is measured against the one before it.
     if (f_.numero_montagne > prima) {
-      if (prima >= 1) avvisa_regola(f_, campi_, 3, avviso_montagna_tipo_3(tipo, inizio, fine_precedente, riga_ultima_montagna_));
+      if (prima >= 1) {
+        avvisa_regola(f_, campi_, 3, avviso_montagna_tipo_3(tipo, inizio, fine_precedente, riga_ultima_montagna_));
+        correla(f_, campi_.campo(0).riga, "montagna-tipo-3", f_.origine_corrente, riga_ultima_montagna_,
+                "il tratto precedente");
+      }
       riga_ultima_montagna_ = campi_.campo(0).riga;
     }
     return esito::avanti;
@@ -548,6 +576,7 @@ class lettura_linea {
   int riga_curva_ignorata_ = 0;
   int riga_ultima_montagna_ = 0;
   int32_t ultima_pendenza_ = INT32_MIN;
+  int riga_ultima_pendenza_ = 0;
   // The kilometre references as read, by slot, with their first value's place.
   std::array<riferimento_letto, 3> riferimenti_{};
   std::array<std::array<lettore_campi::posizione_campo, 2>, 3> campi_riferimenti_{};

@@ -115,8 +115,14 @@ void avvisa_forma_chiave(stato_compilazione& f, const lettore_campi& campi, cons
 void avvisa_arrotondati(stato_compilazione& f, lettore_campi& campi);
 
 // A profile line (pendenza, velocita, aderenza) whose position lies before
-// the previous one's: its cells were already written.
-void avvisa_se_indietro(stato_compilazione& f, const lettore_campi& campi, int32_t& ultima, int32_t p);
+// the previous one's, of line `riga_ultima`: its cells were already written.
+void avvisa_se_indietro(stato_compilazione& f, const lettore_campi& campi, int32_t& ultima, int& riga_ultima,
+                        int32_t p);
+
+// The other item, at line `riga` of `origine`, that the warning `id` just
+// said at line `riga_avviso` names; nothing when that warning was not kept.
+void correla(stato_compilazione& f, int riga_avviso, std::string_view id, origine_errore origine, int riga,
+             std::string nota);
 
 // A rule that keeps something other than what was written, said at field
 // `indice` of the current key line when it applies (sources/regole.h).

@@ -16,7 +16,7 @@ namespace {
 
 using l = luogo_regola;
 
-const std::array<regola_silenziosa, 34> kRegole = {{
+const std::array<regola_silenziosa, 55> kRegole = {{
     // The reading of both texts.
     {"decimale-arrotondato", l::lettura, "",
      "un numero con decimali si memorizza arrotondato all'intero più vicino, le metà verso il pari",
@@ -26,7 +26,7 @@ const std::array<regola_silenziosa, 34> kRegole = {{
      "\"pendneza\" non corrisponde a nessuna chiave e non è un'intestazione di sezione: la riga è stata ignorata"},
     {"chiave-approssimata", l::lettura, "",
      "un primo campo che contiene le parole di una chiave è letto come quella chiave, qualsiasi cosa vi sia intorno",
-     "\"curva destra 5\" è stata presa per la chiave \"curvad5\""},
+     "\"curva destra 5\" è stata presa per la chiave \"curvas5\""},
     {"chiave-fuori-sezione", l::lettura, "",
      "la parte [generale] finisce alla prima intestazione di sezione: senza di essa le chiavi delle sezioni sono "
      "lette come chiavi generali e ignorate, e viceversa",
@@ -143,6 +143,93 @@ const std::array<regola_silenziosa, 34> kRegole = {{
      "scende a 180",
      "il cambio codice 270 è memorizzato come 180: sta davanti al segnale della riga 6 (metro 1600), prima "
      "dell'avviso del rallentamento della riga 8 (metro 3000), e accanto non c'è una cella libera"},
+    // Numbers as people type them.
+    {"punto-migliaia", l::lettura, "",
+     "il punto di un numero è quello dei decimali, non delle migliaia: \"13.400\" si legge 13 (con un punto "
+     "solo; con più punti il numero non si legge e la lettura si ferma)",
+     "\"13.400\" è stato letto come 13: il punto è quello dei decimali, non separa le migliaia; per 13400 scrivi "
+     "13400"},
+    {"virgola-decimale", l::lettura, "",
+     "la virgola separa i valori, anche in \"80,5\": sono due valori, 80 e 5 (detto quando la riga ha più valori "
+     "di quanti la chiave ne vuole e gli altri sono separati da una virgola e uno spazio)",
+     "\"80,5\" ha la virgola dei decimali: la virgola separa i valori, e 80 e 5 sono stati letti come due valori"},
+    {"forma-chilometrica", l::lettura, "",
+     "un metro scritto come progressiva, \"12+200\", non è un numero: la lettura si ferma (errore 25)",
+     "\"12+200\" è una progressiva in chilometri e metri: qui va il metro della linea, scrivi 12200"},
+    {"punto-e-virgola", l::lettura, "",
+     "il punto e virgola non separa i valori: una riga separata da punti e virgola è un campo solo, preso per "
+     "una chiave se ne contiene una, e i suoi valori sono cercati nelle righe che seguono",
+     "i valori sono separati da punti e virgola: il lettore li separa solo con le virgole"},
+    {"lineetta", l::lettura, "",
+     "la lineetta (–, —) che un programma di videoscrittura fa di \"--\" non è il trattino: una riga che comincia "
+     "con lineette non è un commento, e \"–5\" non è un numero (la lettura si ferma, errore 25)",
+     "la riga comincia con una lineetta, non con il trattino \"-\": per il lettore la riga non è più un commento"},
+    {"spazio-non-separabile", l::lettura, "",
+     "lo spazio non separabile non è uno spazio per il lettore: \"13 400\" scritto con esso non è un numero (la "
+     "lettura si ferma, errore 25)",
+     "\"13 400\" ha uno spazio non separabile, che per il lettore non è uno spazio e non separa le migliaia: "
+     "scrivi 13400"},
+    {"unita-staccata", l::lettura, "",
+     "un numero finisce al primo spazio: un'unità staccata da esso in mezzo alla riga è letta come il valore che "
+     "segue, e non è un numero (la lettura si ferma, errore 25)",
+     "\"km/h\" è un'unità di misura: il numero prima di lei finisce allo spazio, e l'unità è letta come il valore "
+     "che segue"},
+    {"unita-dopo-spazio", l::lettura, "",
+     "un'unità staccata dall'ultimo numero della riga è letta come la chiave della riga dopo e saltata: il numero "
+     "è letto come scritto",
+     "\"km/h\" dopo 90 è un'unità di misura: il valore 90 è stato letto, e l'unità è stata saltata come una "
+     "chiave sconosciuta"},
+    {"virgolette-tipografiche", l::lettura, "cartello_indicatore, stazione",
+     "solo le virgolette diritte (\") racchiudono un nome: quelle tipografiche (“ ”) restano nel nome memorizzato",
+     "le virgolette tipografiche non racchiudono il nome: restano nel nome memorizzato, “SAN MARCO”"},
+    {"bom-utf8", l::lettura, "",
+     "i tre byte con cui comincia un file salvato in UTF-8 con BOM sono saltati, ma il resto del file si legge in "
+     "Windows-1252",
+     "il file comincia con il BOM, tre byte invisibili che dicono \"UTF-8\": il lettore li salta, ma legge il file "
+     "in Windows-1252"},
+    {"testo-utf16", l::lettura, "",
+     "in un file salvato in UTF-16 il lettore non trova nulla: né la sezione [generale] né una chiave",
+     "il file è salvato in UTF-16 (\"Unicode\"): il lettore legge Windows-1252 e non vi trova nulla di ciò che vi "
+     "è scritto"},
+    // Values no adhesion line has, and items that contradict each other.
+    {"velocita-implausibile", l::plausibilita, "velocita, rallentamento",
+     "una velocità oltre i 400 km/h: nessuna ferrovia ad aderenza la raggiunge",
+     "900 km/h dal metro 3000: nessuna ferrovia ad aderenza supera i 400 km/h"},
+    {"velocita-zero", l::plausibilita, "velocita",
+     "un limite di velocità di 0 km/h ferma il treno, che non può proseguire",
+     "0 km/h dal metro 3000: il treno vi si ferma e non può proseguire"},
+    {"pendenza-isolata", l::plausibilita, "pendenza",
+     "una pendenza di 40 ‰ o più, in salita o in discesa, su una linea le cui altre pendenze restano tutte sotto "
+     "i 25 ‰",
+     "la pendenza 45 ‰ è molto più ripida di tutte le altre della linea, che restano sotto i 25 ‰"},
+    {"aderenza-oltre-100", l::plausibilita, "aderenza",
+     "un'aderenza oltre 100, l'aderenza piena; oltre 255 si memorizza il resto della divisione per 256",
+     "l'aderenza 300 è oltre 100, l'aderenza piena: nessuna rotaia ne dà di più; si memorizza in un byte, come 44"},
+    {"rallentamento-scambiato", l::plausibilita, "rallentamento",
+     "un rallentamento con una velocità oltre i 400 km/h e una lunghezza che sarebbe una velocità (da 1 a 400): "
+     "i due valori scambiati",
+     "il rallentamento ha velocità 600 km/h e lunghezza 30 m: sembrano scambiate"},
+    {"rallentamenti-sovrapposti", l::plausibilita, "rallentamento",
+     "due rallentamenti che coprono gli stessi metri (ciascuno dal suo inizio per la sua lunghezza)",
+     "il rallentamento dal metro 3000 al metro 3500 si sovrappone a quello della riga 12 (dal metro 2800 al metro "
+     "3200)"},
+    {"montagne-sovrapposte", l::plausibilita, "montagna",
+     "due tratti di montagna che coprono gli stessi metri",
+     "il tratto di montagna dal metro 1200 al metro 2000 si sovrappone a quello della riga 9 (dal metro 1000 al "
+     "metro 1500)"},
+    {"curva-fine-come-lunghezza", l::plausibilita, "curvad5, curvas5",
+     "una curva la cui lunghezza è maggiore del suo inizio e la porta oltre l'inizio della curva seguente, mentre "
+     "come fine le lascerebbe posto: le curve coperte non entrano nel tracciato",
+     "la lunghezza 1200 sembra la fine della curva: come lunghezza la curva arriva al metro 2200 e copre la curva "
+     "della riga 6; se finisce al metro 1200, scrivi 200"},
+    {"stazioni-omonime", l::plausibilita, "stazione",
+     "due stazioni con lo stesso nome",
+     "c'è già una stazione BORGO NUOVO, alla riga 9"},
+    {"cartello-contro-profilo", l::plausibilita, "indicatori_vmax, velocita",
+     "i cartelli di velocità massima di cui nessuna velocità è in vigore nel profilo delle velocità da 200 m "
+     "prima di essi a 1000 m dopo",
+     "i cartelli al metro 5000 danno 60 km/h, ma il profilo delle velocità vi dà 90 km/h (riga 8 del file del "
+     "servizio)"},
     {"ultima-riga-ignorata", l::lettura, "",
      "una riga senza virgole con cui il file finisce viene ignorata per intero: la lettura si ferma alla fine del file "
      "prima di guardarne la chiave",
@@ -171,6 +258,8 @@ std::string_view nome_luogo(luogo_regola l) {
       return "le stazioni";
     case luogo_regola::post_passaggio:
       return "i punti di cambio codice intorno ai rallentamenti";
+    case luogo_regola::plausibilita:
+      return "i valori e gli oggetti che nessuna linea ha";
   }
   return "";
 }

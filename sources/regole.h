@@ -14,7 +14,7 @@
 namespace binario {
 
 // Where the rule is applied, in the order a compile meets them.
-enum class luogo_regola { lettura, progressive, piazzamento, stazioni, post_passaggio };
+enum class luogo_regola { lettura, progressive, piazzamento, stazioni, post_passaggio, plausibilita };
 
 struct regola_silenziosa {
   std::string_view id;       // the id of the warning that reports it

@@ -110,7 +110,7 @@ class lettura_servizio {
     if (!entro_griglia(f_, campi_, p, 100)) return esito::fine_lettura;
     const lettore_campi::posizione_campo campo_s = campi_.campo(2);
     if (ultima_velocita_ == INT32_MIN) avvisa_regola(f_, campi_, 1, avviso_profilo_non_da_zero("velocita", p));
-    avvisa_se_indietro(f_, campi_, ultima_velocita_, p);
+    avvisa_se_indietro(f_, campi_, ultima_velocita_, riga_ultima_velocita_, p);
     avvisa_memorizzato(f_, campi_, "velocita", 1, p);
     avvisa_memorizzato(f_, campi_, "velocita", 2, s);
     const int64_t c = arrotonda_intero(celle_di_metri(p));
@@ -126,7 +126,7 @@ class lettura_servizio {
     const int32_t a = campi_.leggi_long();
     if (!entro_griglia(f_, campi_, p, 100)) return esito::fine_lettura;
     if (ultima_aderenza_ == INT32_MIN) avvisa_regola(f_, campi_, 1, avviso_profilo_non_da_zero("aderenza", p));
-    avvisa_se_indietro(f_, campi_, ultima_aderenza_, p);
+    avvisa_se_indietro(f_, campi_, ultima_aderenza_, riga_ultima_aderenza_, p);
     avvisa_memorizzato(f_, campi_, "aderenza", 1, p);
     avvisa_memorizzato(f_, campi_, "aderenza", 2, a);
     const int64_t c = arrotonda_intero(celle_di_metri(p));
@@ -310,6 +310,7 @@ class lettura_servizio {
                                  std::to_string(o.metro) + ")";
       const avviso_regola a = avviso_avvisi_sovrascritti(chi, quanti, di_chi);
       avvisa(f_, campi_, 1, a.id, a.messaggio);
+      correla(f_, campi_.campo(1).riga, a.id, o.origine, o.riga, "gli avvisi sostituiti erano stati scritti qui");
     }
   }
 
@@ -317,8 +318,12 @@ class lettura_servizio {
   void avvisa_stazione(int32_t m, int32_t s, const voce& v) {
     if (m < 0 || m >= 60) avvisa(f_, campi_, 15, "orario-fuori-scala", "i minuti vanno da 0 a 59, non " + std::to_string(m));
     if (s < 0 || s >= 60) avvisa(f_, campi_, 16, "orario-fuori-scala", "i secondi vanno da 0 a 59, non " + std::to_string(s));
-    if (v.orario < ultimo_orario_)
+    if (v.orario < ultimo_orario_) {
       avvisa(f_, campi_, 14, "orario-indietro", "l'orario di questa stazione viene prima di quello della precedente");
+      if (stazione_precedente_)
+        correla(f_, campi_.campo(14).riga, "orario-indietro", stazione_precedente_->origine, stazione_precedente_->riga,
+                "la stazione precedente");
+    }
     ultimo_orario_ = v.orario;
     if (!v.nome.empty() && (v.nome.back() == ' ' || v.nome.back() == '\t'))
       avvisa(f_, campi_, 17, "spazi-in-coda", "il nome finisce con degli spazi, che restano nel nome");
@@ -393,6 +398,8 @@ class lettura_servizio {
   lettore_campi::posizione_campo campo_velocita_;
   int32_t ultima_velocita_ = INT32_MIN;
   int32_t ultima_aderenza_ = INT32_MIN;
+  int riga_ultima_velocita_ = 0;
+  int riga_ultima_aderenza_ = 0;
   int32_t ultimo_orario_ = INT32_MIN;
 };
 

@@ -18,10 +18,13 @@
 #include "compile/codici.h"
 #include "sources/campi.h"
 #include "sources/chiavi.h"
+#include "sources/forme.h"
+#include "sources/regole.h"
 #include "tools/diagnostica/controllo.h"
 #include "tools/diagnostica/fs_sovrapposto.h"
 #include "tools/diagnostica/identita.h"
 #include "tools/diagnostica/messaggi.h"
+#include "tools/diagnostica/plausibili.h"
 #include "base/testo.h"
 
 namespace binario {
@@ -74,7 +77,8 @@ std::string nome_campo(const campo_sorgente& campo, std::string_view chiave, ori
       const std::string_view nome = k->esteso.empty() ? k->nome : k->esteso;
       out += " (" + std::string(nome) + (k->unita.empty() ? "" : ", " + std::string(k->unita)) + ")";
     }
-    out += " di \"" + std::string(v->chiave) + "\"";
+    // The key as the line writes it: a left curve is no "curvad5".
+    out += " di \"" + utf8_da_cp1252(chiave) + "\"";
   }
   return out;
 }
@@ -102,6 +106,8 @@ std::optional<std::string> multiplo_vicino(const std::string& testo, int32_t pas
 
 std::optional<std::string> suggerimento_per(const errore_registrato& e) {
   if (!e.campo) return std::nullopt;
+  if (const std::optional<forma_letta> f = forma_di_non_numero(e.campo->testo); f && f->id == e.id_motivo)
+    return f->suggerimento.empty() ? std::nullopt : std::optional<std::string>(utf8_da_cp1252(f->suggerimento));
   if (e.id_motivo == "unita-dopo-numero") {
     const std::string& t = e.campo->testo;
     const size_t fine = t.find_first_not_of("+-0123456789.");
@@ -311,7 +317,7 @@ void spiega_chiave(avviso& v, const std::string& campo, origine_errore o) {
   v.messaggio = "\"" + campo + "\" " + std::string(kMessaggioChiaveIgnorata);
   if (const voce_chiave* k = chiave_di_campo(campo, altro)) {
     v.id = "chiave-di-altro-file";
-    v.messaggio += "; \"" + std::string(k->chiave) + "\" è una chiave del " +
+    v.messaggio += "; \"" + chiave_letta(campo, *k) + "\" è una chiave del " +
                    (altro == testo_descrizione::linea ? "file della linea" : "file del servizio");
     return;
   }
@@ -364,6 +370,11 @@ void raccogli_avvisi(const Form1& form, const contesto& c, esito_compilazione& e
       v.id = a.id;
       v.messaggio = a.messaggio;
     }
+    for (const avviso_registrato::correlato& k : a.correlati)
+      if (const sorgente* so = c.di(k.origine); so != nullptr && k.riga > 0)
+        v.correlati.push_back({so->percorso, k.riga, colonna_del_valore(so->grezza(k.riga), 1), k.nota});
+    if (a.id == "punto-migliaia")
+      if (const std::optional<forma_letta> f = forma_di_numero_letto(a.campo, 0)) v.suggerimento = f->suggerimento;
     v.campi.push_back(std::move(campo));
     esito.avvisi.push_back(std::move(v));
   }
@@ -448,6 +459,8 @@ void controlla_il_resto(const sorgente& linea, const sorgente& servizio, std::op
     q.letto_fino_in_fondo = !da_servizio;
     esito.non_mostrati += avvisa_testo(*righe_servizio, q, esito.avvisi);
   }
+  avvisa_plausibilita({righe_linea ? &*righe_linea : nullptr, da_linea.value_or(0)},
+                      {righe_servizio ? &*righe_servizio : nullptr, da_servizio.value_or(0)}, esito.avvisi);
 }
 
 // One mistake, one diagnostic: what the whole-text pass names exactly, the
@@ -468,17 +481,54 @@ void togli_doppioni(esito_compilazione& esito) {
     return avvisi.count({std::string(id), a.file, stessa_riga ? a.riga : 0}) != 0;
   };
   std::erase_if(esito.avvisi, [&](const avviso& a) {
+    // A text in UTF-16 is said once: whatever else the passes made of it is noise.
+    if (a.id != "testo-utf16" && vale_per(a, "testo-utf16", false)) return true;
     // A key read outside its part is said once for the whole text.
     if (a.id == "chiave-sconosciuta" && vale_per(a, "chiave-fuori-sezione", false) && !a.campi.empty() &&
         chiave_di_campo(a.campi.front(), testo_descrizione::linea) != nullptr)
       return true;
     if (a.id == "generale-mancante") return vale_per(a, "file-vuoto", false) || vale_per(a, "senza-chiavi", false);
-    if (a.id == "chiave-sconosciuta" || a.id == "valore-in-piu") return vale_per(a, "virgola-nel-nome", true);
+    // A line read otherwise than written is said by what the author wrote.
+    if (a.id == "chiave-sconosciuta" || a.id == "valore-in-piu")
+      for (std::string_view causa :
+           {"virgola-nel-nome", "punto-e-virgola", "lineetta", "unita-dopo-spazio", "virgola-decimale"})
+        if (vale_per(a, causa, true)) return true;
     if (a.id == "oltre-fine-linea") return errore_su(a);
+    if (a.id == "valore-avvolto") return vale_per(a, "aderenza-oltre-100", true);
+    // "13.400" is said as a thousands point, not as the metre 13 it became.
+    if (a.id == "posizione-alla-cella") return vale_per(a, "punto-migliaia", true);
+    // A value that does not fit, or a line in error, is said as such already.
+    if (const regola_silenziosa* r = regola_di_id(a.id); r != nullptr && r->luogo == luogo_regola::plausibilita)
+      return errore_su(a) || (a.id != "aderenza-oltre-100" && vale_per(a, "valore-avvolto", true));
     // A station past the line's end is said as such; its stop point with it.
     if (a.id == "fermata-oltre-fine") return vale_per(a, "oltre-fine-linea", true);
     return false;
   });
+}
+
+// The item a line dropped for a near miss of a key would have put in the
+// binary files, and why it is not there.
+std::optional<std::string> perso(const avviso& a) {
+  if (a.id != "chiave-sconosciuta" || !a.suggerimento) return std::nullopt;
+  const voce_chiave* v = chiave_per_nome(*a.suggerimento);
+  if (v == nullptr || v->oggetto.empty()) return std::nullopt;
+  std::string cosa(v->oggetto);
+  const std::vector<campo_riga> campi = campi_della_riga(a.sorgente);
+  const size_t testo = v->campi.empty() || v->campi.back().tipo.find("testo") == std::string_view::npos ? 0 : v->campi.size();
+  const bool al_metro = v->sezione != "[generale]" && !v->campi.empty() && v->campi.front().unita == "m";
+  if (testo > 0 && testo < campi.size() && !campi[testo].testo.empty())
+    cosa += " " + std::string(campi[testo].testo);
+  else if (al_metro && campi.size() > 1 && !campi[1].testo.empty())
+    cosa += " al metro " + std::string(campi[1].testo);
+  const std::string chiave = a.campi.empty() ? std::string() : std::string(spoglia_blank(a.campi.front()));
+  return cosa + (v->oggetto.starts_with("gli ") ? " non saranno" : " non sarà") + " nei file binari: \"" + chiave +
+         "\" della riga " + std::to_string(a.riga) + " non è la chiave \"" + *a.suggerimento +
+         "\", e la riga è stata ignorata";
+}
+
+void elenca_persi(esito_compilazione& esito) {
+  for (const avviso& a : esito.avvisi)
+    if (std::optional<std::string> p = perso(a)) esito.persi.push_back(std::move(*p));
 }
 
 // At most kMassimoAvvisi diagnostics of one kind in one file are shown, the
@@ -588,6 +638,7 @@ esito_compilazione compila(FileSystem& disco, const richiesta_compilazione& r) {
   errore_fatale(form, contesto{linea, servizio}, esito);
   controlla_il_resto(linea, servizio, lunghezza_letta(form), esito);
   togli_doppioni(esito);
+  elenca_persi(esito);
   limita_per_tipo(esito);
   if (r.scrivi)
     for (const std::string& p : fs.scritti())

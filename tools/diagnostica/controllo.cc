@@ -11,7 +11,9 @@
 #include "base/griglia.h"
 #include "base/reale.h"
 #include "compile/codici.h"
+#include "base/arrotonda.h"
 #include "sources/campi.h"
+#include "sources/forme.h"
 #include "tools/diagnostica/messaggi.h"
 #include "base/testo.h"
 
@@ -62,6 +64,16 @@ campo_riga campo_al_byte(std::string_view riga, size_t p) {
   c.da += da;
   c.a += da;
   return c;
+}
+
+// A key as the line writes it, quoted, for a message: never another key of
+// the same entry (a left curve is no "curvad5").
+std::string come_scritta(std::string_view chiave) { return "\"" + utf8_da_cp1252(spoglia_blank(chiave)) + "\""; }
+
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+bool solo_cifre(std::string_view t) {
+  return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 bool numero(std::string_view t, double& v) {
@@ -136,8 +148,8 @@ class controllo {
       if (i >= campi.size()) {
         const campo_riga fine{campi.back().fine_colonna, campi.back().fine_colonna + 1, ""};
         errore(codice::valore_illeggibile, fine, "valori-mancanti",
-               "la riga ha " + std::to_string(campi.size() - 1) + " valori, \"" + std::string(v->chiave) +
-                   "\" ne vuole " + std::to_string(v->campi.size()) + ": manca il valore " + std::to_string(i) +
+               "la riga ha " + std::to_string(campi.size() - 1) + " valori, " + come_scritta(primo) +
+                   " ne vuole " + std::to_string(v->campi.size()) + ": manca il valore " + std::to_string(i) +
                    " (" + std::string(k.esteso.empty() ? k.nome : k.esteso) + ")");
         return;
       }
@@ -150,17 +162,27 @@ class controllo {
   bool valore(const campo_riga& c, const campo_chiave& k, size_t i, const voce_chiave& v) {
     const std::string unita = k.unita.empty() ? "" : ", " + std::string(k.unita);
     const std::string nome = "valore " + std::to_string(i) + " (" + std::string(k.esteso.empty() ? k.nome : k.esteso) +
-                             unita + ") di \"" +
-                             std::string(v.chiave) + "\": ";
+                             unita + ") di " + come_scritta(separati_.front().testo) + ": ";
     const std::string q = "\"" + utf8_da_cp1252(c.testo) + "\"";
     double x = 0;
     if (c.testo.empty()) return true;  // the reader takes an empty field for 0
     if (!numero(c.testo, x)) {
-      if (c.testo.find(':') != std::string_view::npos)
+      if (const std::optional<forma_letta> f = forma_di_non_numero(c.testo);
+          f && c.testo.find(':') == std::string_view::npos) {
+        diagnostica d = sul_campo<diagnostica>(c, std::string(f->id), nome + f->messaggio);
+        d.codice = codice::valore_illeggibile;
+        if (!f->suggerimento.empty()) d.suggerimento = utf8_da_cp1252(f->suggerimento);
+        tipi_.tieni(errori_, std::move(d));
+      } else if (c.testo.find(':') != std::string_view::npos)
         errore(codice::valore_illeggibile, c, "orario-con-due-punti", nome + q + " è un orario con i due punti: ore, minuti e secondi vanno in tre valori");
       else
         errore(codice::valore_illeggibile, c, "non-numerico", nome + q + " non è un numero intero");
       return false;
+    }
+    if (const std::optional<forma_letta> f = forma_di_numero_letto(c.testo, arrotonda_intero(x))) {
+      avviso a = nuovo_avviso(c, std::string(f->id), nome + f->messaggio);
+      a.suggerimento = f->suggerimento;
+      tipi_.tieni(avvisi_, std::move(a));
     }
     const std::string_view tipo = k.tipo;
     if (tipo.find("multiplo di 50") != std::string_view::npos && !multiplo_di_cella(static_cast<int64_t>(x)) &&
@@ -229,12 +251,6 @@ bool e_fine(std::string_view campo) {
   return k.size() == 6 && distanza(k, "[fine]") == 0;
 }
 
-// The key a line starts with, as the reader would take it; nothing for a
-// header, a hyphen line or a first field that matches no key.
-const voce_chiave* chiave_della_riga(std::string_view primo, testo_descrizione t) {
-  if (primo.empty() || primo.find('-') != std::string_view::npos || e_intestazione(primo)) return nullptr;
-  return chiave_di_campo(primo, t);
-}
 
 // The metre a key's first value gives, for the keys that place an item on
 // the line (every section but "[generale]").
@@ -263,6 +279,9 @@ class avvisi_testo {
                                     " è vuoto: non ne viene letto nulla (\"binario export\" scrive un modello da cui partire)");
       return;
     }
+    // A text in UTF-16 holds nothing the reader can find: said alone.
+    if (utf16()) return;
+    bom();
     bool chiavi = false;
     int fine = 0;
     std::vector<campo_riga> campi;
@@ -275,6 +294,8 @@ class avvisi_testo {
       if (fine == 0 && e_fine(campi.front().testo)) fine = n;
       if (!utf8_) utf8(n, riga);
       const voce_chiave* v = chiave_della_riga(campi.front().testo, t_.testo);
+      punti_e_virgola(n, riga, campi.front(), v);
+      lineetta(n, riga, campi.front());
       parte(n, campi.front().testo, v);
       if (const int chiusa = virgolette_aperte(n, riga, campi, v); chiusa != 0) {
         // The lines up to the closing quote are part of one field.
@@ -285,6 +306,9 @@ class avvisi_testo {
       chiavi = true;
       oltre_la_fine(n, riga, campi, *v);
       nome_tagliato(n, riga, campi, *v);
+      virgola_decimale(n, riga, campi, *v);
+      unita_in_fondo(n, riga, campi, *v);
+      virgolette_tipografiche(n, riga, campi, *v);
     }
     fuori_parte(fuori_generale_);
     fuori_parte(fuori_sezioni_);
@@ -458,9 +482,164 @@ class avvisi_testo {
     conserva(std::move(a));
   }
 
+  // The first line's bytes after the byte-order mark, which is said on its own.
+  size_t dopo_bom(int n, std::string_view riga) const { return n == 1 && riga.starts_with(kBom) ? kBom.size() : 0; }
+
+  bool utf16() {
+    if (t_.righe.size() == 0) return false;
+    const std::string_view prima = t_.righe[0];
+    const bool segno = prima.starts_with("\xFF\xFE") || prima.starts_with("\xFE\xFF");
+    // Without its mark: every other byte of the ASCII text is a zero.
+    const bool zeri = prima.size() >= 4 && prima[0] != '\0' && prima[1] == '\0' && prima[3] == '\0';
+    if (!segno && !zeri) return false;
+    avviso a = sul_campo(1, prima.substr(0, 2), prima.substr(0, 2), 1, 3, "testo-utf16",
+                         std::string("il file è salvato in UTF-16 (\"Unicode\"): il lettore legge Windows-1252 e non vi "
+                                     "trova nulla di ciò che vi è scritto; salvalo in Windows-1252 (ANSI)"));
+    a.sorgente.clear();
+    conserva(std::move(a));
+    return true;
+  }
+
+  void bom() {
+    if (t_.righe.size() == 0 || !t_.righe[0].starts_with(kBom)) return;
+    avviso a = sul_campo(1, t_.righe[0], kBom, 1, static_cast<int>(kBom.size()) + 1, "bom-utf8",
+                         "il file comincia con il BOM, tre byte invisibili che dicono \"UTF-8\": il lettore li salta, "
+                         "ma legge il file in Windows-1252, e le lettere accentate vi finirebbero sbagliate; salvalo "
+                         "in Windows-1252 (ANSI)");
+    a.sorgente = utf8_da_cp1252(t_.righe[0].substr(kBom.size()));
+    a.campi.front().clear();
+    conserva(std::move(a));
+  }
+
+  // "stazione;3000;8": the reader parts values at commas only.
+  void punti_e_virgola(int n, std::string_view riga, const campo_riga& primo, const voce_chiave* v) {
+    const size_t pv = primo.testo.find(';');
+    if (pv == std::string_view::npos || pv == 0 || primo.testo.find('-') != std::string_view::npos ||
+        e_intestazione(primo.testo))
+      return;
+    std::string virgole;
+    for (char c : primo.testo) virgole += c == ';' ? std::string(", ") : std::string(1, c);
+    const int col = primo.colonna + static_cast<int>(pv);
+    std::string m = "i valori sono separati da punti e virgola: il lettore li separa solo con le virgole";
+    m += v != nullptr ? ", prende la riga intera per la chiave \"" + chiave_letta(primo.testo, *v) +
+                            "\" e ne cerca i valori nelle righe che seguono"
+                      : ", e la riga intera non è una chiave: è stata ignorata";
+    avviso a = sul_campo(n, riga, primo.testo, col, col + 1, "punto-e-virgola", m + "; scrivi le virgole");
+    a.suggerimento = utf8_da_cp1252(virgole);
+    conserva(std::move(a));
+  }
+
+  // "—— curve ——": a separator line a word processor turned from hyphens
+  // into dashes is no comment to the reader.
+  void lineetta(int n, std::string_view riga, const campo_riga& primo) {
+    const std::string_view k = primo.testo;
+    if (k.find('-') != std::string_view::npos) return;
+    for (std::string_view l : {std::string_view("\x96"), std::string_view("\x97"), std::string_view("\xE2\x80\x93"),
+                               std::string_view("\xE2\x80\x94")}) {
+      if (!k.starts_with(l)) continue;
+      std::string trattini;
+      for (size_t i = 0; i < k.size();) {
+        if (k.substr(i, l.size()) == l) {
+          trattini += "--";
+          i += l.size();
+        } else {
+          trattini += k[i++];
+        }
+      }
+      avviso a = sul_campo(n, riga, l, primo.colonna, primo.colonna + static_cast<int>(l.size()), "lineetta",
+                           "la riga comincia con una lineetta, non con il trattino \"-\": un programma di "
+                           "videoscrittura ha fatto una lineetta di \"--\", e per il lettore la riga non è più un "
+                           "commento; scrivi i trattini");
+      a.suggerimento = utf8_da_cp1252(trattini);
+      conserva(std::move(a));
+      return;
+    }
+  }
+
+  // "velocita, 0, 80,5" on a line whose other values are parted by a comma
+  // and a blank: the comma of the decimals made two values of one.
+  void virgola_decimale(int n, std::string_view riga, const std::vector<campo_riga>& campi, const voce_chiave& v) {
+    const std::optional<size_t> testo = campo_di_testo(v);
+    const size_t ultimo = std::min(campi.size(), testo.value_or(campi.size()));
+    if (valori_della_riga(campi, v).size() <= v.campi.size() + 1) return;
+    auto stretto_dopo = [](const campo_riga& c) { return c.da + 1 == static_cast<size_t>(c.colonna); };
+    auto stretto_prima = [](const campo_riga& c) { return c.a + 1 == static_cast<size_t>(c.fine_colonna); };
+    bool spaziati = false;
+    for (size_t j = 1; j < ultimo; ++j) spaziati = spaziati || !stretto_dopo(campi[j]);
+    if (!spaziati) return;
+    for (size_t j = 1; j + 1 < ultimo; ++j) {
+      const campo_riga& intera = campi[j];
+      const campo_riga& decimali = campi[j + 1];
+      if (!stretto_prima(intera) || !stretto_dopo(decimali) || !solo_cifre(intera.testo) ||
+          !solo_cifre(decimali.testo))
+        continue;
+      const std::string punto = std::string(intera.testo) + "." + std::string(decimali.testo);
+      const std::string scritto = std::string(intera.testo) + "," + std::string(decimali.testo);
+      avviso a = sul_campo(n, riga, scritto, intera.colonna, decimali.fine_colonna, "virgola-decimale",
+                           "\"" + scritto + "\" ha la virgola dei decimali: la virgola separa i valori, e " +
+                               std::string(intera.testo) + " e " + std::string(decimali.testo) +
+                               " sono stati letti come due valori; scrivi " + punto + ", o un intero");
+      a.suggerimento = punto;
+      conserva(std::move(a));
+      return;
+    }
+  }
+
+  // "velocita, 0, 90 km/h": the number ends at the blank, and the unit is
+  // read as the first field of the next line, which it is not.
+  void unita_in_fondo(int n, std::string_view riga, const std::vector<campo_riga>& campi, const voce_chiave& v) {
+    if (campi.size() < 2 || campo_di_testo(v)) return;
+    const campo_riga& c = campi.back();
+    const size_t spazio = c.testo.find_last_of(" \t");
+    if (spazio == std::string_view::npos) return;
+    const std::string_view unita = c.testo.substr(spazio + 1);
+    const std::string_view numero_prima = spoglia_blank(c.testo.substr(0, spazio));
+    double x = 0;
+    if (!e_unita(unita) || numero_prima.find_first_of(" \t") != std::string_view::npos || !numero(numero_prima, x))
+      return;
+    const int col = c.colonna + static_cast<int>(spazio) + 1;
+    avviso a = sul_campo(n, riga, unita, col, col + static_cast<int>(unita.size()), "unita-dopo-spazio",
+                         "\"" + utf8_da_cp1252(unita) + "\" dopo " + utf8_da_cp1252(numero_prima) +
+                             " è un'unità di misura: il valore " + utf8_da_cp1252(numero_prima) +
+                             " è stato letto, e l'unità è stata saltata come una chiave sconosciuta; togli l'unità");
+    a.suggerimento = utf8_da_cp1252(numero_prima);
+    conserva(std::move(a));
+  }
+
+  // A name between “ ” keeps them: only the plain double quote encloses it.
+  void virgolette_tipografiche(int n, std::string_view riga, const std::vector<campo_riga>& campi,
+                               const voce_chiave& v) {
+    const std::optional<size_t> i = campo_di_testo(v);
+    if (!i || *i >= campi.size()) return;
+    const campo_riga& nome = campi[*i];
+    std::string dritte;
+    bool trovate = false;
+    for (size_t k = 0; k < nome.testo.size();) {
+      bool tipografica = false;
+      for (std::string_view q : {std::string_view("\x93"), std::string_view("\x94"), std::string_view("\x84"),
+                                 std::string_view("\xE2\x80\x9C"), std::string_view("\xE2\x80\x9D")})
+        if (nome.testo.substr(k, q.size()) == q) {
+          dritte += '"';
+          k += q.size();
+          tipografica = true;
+          break;
+        }
+      if (!tipografica) dritte += nome.testo[k++];
+      trovate = trovate || tipografica;
+    }
+    if (!trovate) return;
+    avviso a = sul_campo(n, riga, nome.testo, nome.colonna, nome.fine_colonna, "virgolette-tipografiche",
+                         "le virgolette tipografiche non racchiudono il nome: restano nel nome memorizzato, " +
+                             utf8_da_cp1252(nome.testo) + "; scrivi le virgolette diritte");
+    a.suggerimento = utf8_da_cp1252(dritte);
+    conserva(std::move(a));
+  }
+
   void utf8(int n, std::string_view riga) {
-    const std::optional<sequenza_utf8> u = prima_sequenza_utf8(riga);
+    const size_t bom = dopo_bom(n, riga);
+    std::optional<sequenza_utf8> u = prima_sequenza_utf8(riga.substr(bom));
     if (!u) return;
+    u->inizio += bom;
     utf8_ = true;
     const std::string_view byte = riga.substr(u->inizio, u->lunghezza);
     avviso a = sul_campo(n, riga, byte, static_cast<int>(u->inizio) + 1, static_cast<int>(u->inizio + u->lunghezza) + 1,
@@ -480,7 +659,7 @@ class avvisi_testo {
     double metro = 0;
     if (!q_.lunghezza || !posiziona(v) || campi.size() < 2 || !numero(campi[1].testo, metro)) return;
     if (metro <= static_cast<double>(*q_.lunghezza)) return;
-    std::string cosa = "\"" + std::string(v.chiave) + "\"";
+    std::string cosa = come_scritta(campi.front().testo);
     if (const std::optional<size_t> i = campo_di_testo(v); i && *i < campi.size())
       cosa += " " + utf8_da_cp1252(campi[*i].testo);
     avviso a = sul_campo(n, riga, campi[1].testo, campi[1].colonna, campi[1].fine_colonna, "oltre-fine-linea",
@@ -530,6 +709,11 @@ class avvisi_testo {
 };
 
 }  // namespace
+
+const voce_chiave* chiave_della_riga(std::string_view primo, testo_descrizione t) {
+  if (primo.empty() || primo.find('-') != std::string_view::npos || e_intestazione(primo)) return nullptr;
+  return chiave_di_campo(primo, t);
+}
 
 size_t avvisa_testo(const righe_testo& t, const quadro_testo& q, std::vector<avviso>& avvisi) {
   avvisi_testo a(t, q, avvisi);

@@ -61,6 +61,10 @@ struct quadro_testo {
 // How many warnings found were not kept (kMassimoAvvisi of each kind).
 size_t avvisa_testo(const righe_testo& t, const quadro_testo& q, std::vector<avviso>& avvisi);
 
+// The key a line starts with, as the reader would take it; nothing for a
+// header, a hyphen line or a first field that matches no key.
+const voce_chiave* chiave_della_riga(std::string_view primo, testo_descrizione t);
+
 // The line of the line text that gives its length, 0 when none does.
 int riga_della_lunghezza(const righe_testo& linea);
 

@@ -86,6 +86,10 @@ struct esito_compilazione {
   // Diagnostics found and not shown: each kind (id) stops at kMassimoAvvisi
   // in each file.
   size_t non_mostrati = 0;
+  // What the binary files lack because a line's key was a near miss of a
+  // real one, as the summary says it ("la stazione BORGO NUOVO non sarà nei
+  // file binari ..."): `check` fails on it, whatever else the texts hold.
+  std::vector<std::string> persi;
   std::vector<std::string> file_scritti;  // names, in the order written
   std::optional<causa_guasto> guasto;      // what stopped the run
   // The item of a text line that holds a grid cell, by cell, with its metre

@@ -9,6 +9,7 @@
 
 #include "base/memfs.h"
 #include "sources/regole.h"
+#include "testing/testi_brevi.h"
 #include "tools/diagnostica/compila.h"
 #include "tools/diagnostica/rendi_json.h"
 #include "tools/diagnostica/rendi_testo.h"
@@ -16,18 +17,8 @@
 namespace binario {
 namespace {
 
-// Lines 1 to 3 of every line text; a case's lines follow from line 4.
-constexpr std::string_view kLinea =
-    "[generale]\r\n"
-    "lunghezza percorso,    5000\r\n"
-    "[curve]\r\n";
-// Lines 1 to 5 of every service text; a case's lines follow from line 6.
-constexpr std::string_view kServizio =
-    "[generale]\r\n"
-    "numero vetture,    5\r\n"
-    "aderenza,      0,  100\r\n"
-    "velocita,      0,   90\r\n"
-    "stazione,      0,  8,  300,  1,  0,  0,  0,  0,  0,  0,  0,  0,  0,  10,  30,  0,  CASTRELO\r\n";
+using prova_testi::kLinea;
+using prova_testi::kServizio;
 
 // kLinea as a whole text.
 constexpr std::string_view kLineaIntera =
@@ -334,6 +325,12 @@ const std::set<std::string_view> kDetteAltrove = {
     "decimale-arrotondato", "chiave-sconosciuta", "chiave-approssimata", "virgola-nel-nome", "spazi-in-coda",
     "testo-dopo-fine",      "posizione-indietro", "valore-avvolto",      "orario-fuori-scala",
     "ultima-riga-ignorata",
+    // Numbers as people type them, and values no line has: sbagli_test.cc.
+    "punto-migliaia", "virgola-decimale", "forma-chilometrica", "punto-e-virgola", "lineetta",
+    "spazio-non-separabile", "unita-staccata", "unita-dopo-spazio", "virgolette-tipografiche", "bom-utf8",
+    "testo-utf16", "velocita-implausibile", "velocita-zero", "pendenza-isolata", "aderenza-oltre-100",
+    "rallentamento-scambiato", "rallentamenti-sovrapposti", "montagne-sovrapposte", "curva-fine-come-lunghezza",
+    "stazioni-omonime", "cartello-contro-profilo",
 };
 
 TEST(RegoleSilenziose, OgniRegolaHaUnCaso) {

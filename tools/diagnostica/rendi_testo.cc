@@ -177,6 +177,7 @@ std::string testo_diagnostica(const esito_compilazione& esito, const stile_testo
     out += "binario: " + t.errore("errore " + std::to_string(*esito.fatale)) + ": " +
            std::string(messaggio_errore(*esito.fatale)) + "\n";
   if (esito.guasto) out += "binario: " + esito.guasto->testo() + "\n";
+  for (const std::string& p : esito.persi) out += "binario: " + t.errore(p) + "\n";
   if (!stile.solo_errori) out += riepilogo(esito);
   return out;
 }

@@ -129,6 +129,7 @@ TEST_F(BinarioRigaDiComando, CheckExplainStrictEExport) {
   const std::vector<caso> casi = {
       {{"check", "--dir", d, "--line", "Nuova", "--train", "5"}, 0, "avviso"},
       {{"check", "--dir", d, "--line", "Nuova", "--train", "5", "--strict"}, 1, "è stata presa per la chiave \"sabbia\""},
+      {{"check", "--dir", d, "--line", "Nuova", "--train", "5", "--rigoroso"}, 1, "è stata presa per la chiave \"sabbia\""},
       {{"check", "--dir", d, "--line", "Nuova", "--train", "55"}, 1, "forse intendevi Nuova_5-.txt?"},
       {{"explain", "16"}, 0, "segnale-cella-occupata"},
       {{"explain", "pendenza"}, 0, "valore 2: pendenza"},
@@ -143,6 +144,20 @@ TEST_F(BinarioRigaDiComando, CheckExplainStrictEExport) {
   }
   const esito_processo json = esegui(BINARIO_EXE, {"check", "--dir", d, "--line", "Nuova", "--train", "5", "--json"});
   EXPECT_EQ(nlohmann::json::parse(json.out)["warnings"][0]["id"], "chiave-approssimata");
+
+  // A station whose key is a slip is lost from the binary files: check fails
+  // and says what is lost, in every format; compile keeps its own status.
+  testo = servizio;
+  const size_t seconda = testo.find("\nstazione", testo.find("\nstazione") + 1) + 1;
+  testo.replace(seconda, 8, "stazone");
+  scrivi(a / "Nuova_5-.txt", testo);
+  const esito_processo persa = esegui(BINARIO_EXE, {"check", "--dir", d, "--line", "Nuova", "--train", "5"});
+  EXPECT_EQ(persa.stato, 1) << persa.err;
+  EXPECT_NE(persa.err.find("binario: la stazione BORGO SAN CALIMO non sarà nei file binari: \"stazone\" della riga "),
+            std::string::npos)
+      << persa.err;
+  EXPECT_EQ(esegui(BINARIO_EXE, {"check", "--dir", d, "--line", "Nuova", "--train", "5", "--json"}).stato, 1);
+  EXPECT_EQ(esegui(BINARIO_EXE, {"check", "--dir", d, "--line", "Nuova", "--train", "5", "-q"}).stato, 1);
   // check writes nothing.
   for (const char* f : {"Nuova_5.sim", "Nuova_5.dat", "Nuova_linea.dat"}) EXPECT_FALSE(fs::exists(a / f)) << f;
 }

@@ -58,6 +58,8 @@ class compila_cmd final : public comando {
       err << testo_diagnostica(esito, stile);
     }
     const int stato = stato_uscita(esito);
+    // A line lost to a misspelt key fails a check: it passes nowhere else.
+    if (stato == kUscitaOk && !scrivi_ && !esito.persi.empty()) return 1;
     if (stato == kUscitaOk && rigido_ && !esito.avvisi.empty()) return 1;
     return stato;
   }
@@ -89,8 +91,8 @@ class compila_cmd final : public comando {
     c->add_option("--linea,--line", linea_, "Identificativo della linea (ID)")->required();
     c->add_option("--treno,--train", treno_, "Numero del treno (NUM)")->required();
     registra_uscita(*c);
-    c->footer("Uscita: 0 nessun problema (o solo avvisi senza --rigido); 1 errori, o avvisi con --rigido; "
-              "2 errore d'uso o di file.");
+    c->footer("Uscita: 0 nessun problema (o solo avvisi senza --rigoroso); 1 errori, una riga persa per una chiave "
+              "scritta quasi giusta, o avvisi con --rigoroso; 2 errore d'uso o di file.");
     return c;
   }
 
@@ -100,7 +102,7 @@ class compila_cmd final : public comando {
                  "testo (diagnostiche sullo standard error), json o sarif (SARIF 2.1.0) sullo standard output")
         ->check(CLI::IsMember({"testo", "json", "sarif", "text"}));
     c.add_flag("--json", json_, "Come --formato json: l'esito come un oggetto JSON sullo standard output");
-    c.add_flag("--rigido,--strict", rigido_, "Esce con 1 anche quando ci sono solo avvisi");
+    c.add_flag("--rigoroso,--rigido,--strict", rigido_, "Esce con 1 anche quando ci sono solo avvisi");
     c.add_option("--colore,--color", colore_,
                  "Colori delle diagnostiche: auto (solo su un terminale e senza NO_COLOR), sempre o mai")
         ->check(CLI::IsMember({"auto", "sempre", "mai", "always", "never"}));

@@ -256,6 +256,10 @@ TEST_F(BinarioCompila, AvvisiPerCioCheIlLettoreSalta) {
        "vuole la chiave di questa riga",
        {"5"}, "28\n      |                            ^", ""},
   };
+  // A line lost to a slip of its key is said again before the summary.
+  const std::string kPersa =
+      "binario: la pendenza al metro 2000 non sarà nei file binari: \"pendneza\" della riga 5 non è la chiave "
+      "\"pendenza\", e la riga è stata ignorata\n";
   for (const Caso& c : casi) {
     SCOPED_TRACE(c.riga5);
     prepara({{quale::linea, 5, c.riga5}});
@@ -265,7 +269,7 @@ TEST_F(BinarioCompila, AvvisiPerCioCheIlLettoreSalta) {
     const std::string segno = c.colonna_e_segno.substr(c.colonna_e_segno.find('\n') + 1);
     EXPECT_EQ(e.err, linea + ":5:" + colonna + ": avviso: \"" + c.campi.front() + "\" " + std::string(c.messaggio) +
                          c.seguito + "\n" + "    5 | " + c.riga5 + "\n" + segno + "\n" +
-                         (c.seguito.empty() ? "" : linea + ":5:1: suggerimento: scrivi \"pendenza\"\n") +
+                         (c.seguito.empty() ? "" : linea + ":5:1: suggerimento: scrivi \"pendenza\"\n" + kPersa) +
                          "binario: nessun errore, 1 avviso; scritti: Prova_linea.dat Prova_7.sim Prova_7.dat\n");
     const nlohmann::json j = nlohmann::json::parse(compila({"--json"}).out);
     ASSERT_EQ(j["warnings"].size(), 1u);

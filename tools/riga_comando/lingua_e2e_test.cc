@@ -48,6 +48,9 @@ TEST_F(RigaDiComandoInItaliano, ColoreSoloSulTerminale) {
       " \"pendneza\" non corrisponde a nessuna chiave e non è un'intestazione di sezione: la riga è stata ignorata; "
       "controlla come è scritta la chiave; forse intendevi \"pendenza\"?\n";
   const std::string eco_chiave = "    5 | pendneza,    2000,   -8\n";
+  const std::string persa =
+      "la pendenza al metro 2000 non sarà nei file binari: \"pendneza\" della riga 5 non è la chiave \"pendenza\", e "
+      "la riga è stata ignorata";
   const std::string riepilogo_chiave = "binario: nessun errore, 1 avviso; nessun file binario scritto\n";
 
   const std::string errore_semplice = servizio + ":15:14: errore 16" + messaggio_16 + eco_16 +
@@ -61,11 +64,12 @@ TEST_F(RigaDiComandoInItaliano, ColoreSoloSulTerminale) {
                                     riepilogo_16;
   const std::string avviso_semplice = linea + ":5:1: avviso:" + messaggio_chiave + eco_chiave +
                                       "      | ^~~~~~~~\n" +
-                                      linea + ":5:1: suggerimento: scrivi \"pendenza\"\n" + riepilogo_chiave;
+                                      linea + ":5:1: suggerimento: scrivi \"pendenza\"\n" + "binario: " + persa +
+                                      "\n" + riepilogo_chiave;
   const std::string avviso_colori = "\033[01m" + linea + ":5:1\033[m: \033[01;35mavviso:\033[m" + messaggio_chiave +
                                     eco_chiave + "      | \033[01;32m^~~~~~~~\033[m\n" +
                                     "\033[01m" + linea + ":5:1\033[m: suggerimento: scrivi \033[32m\"pendenza\"\033[m\n" +
-                                    riepilogo_chiave;
+                                    "binario: \033[01;31m" + persa + "\033[m\n" + riepilogo_chiave;
   struct Caso {
     std::vector<std::string> extra;
     std::vector<std::string> ambiente;
@@ -95,7 +99,8 @@ TEST_F(RigaDiComandoInItaliano, ColoreSoloSulTerminale) {
     for (const std::string& a : c.extra) nome += " " + a;
     nome += " " + c.ambiente.back();
     SCOPED_TRACE(nome);
-    for (const auto& [dir, atteso, stato] : {std::tuple{s, c.segnali, 1}, std::tuple{k, c.chiave, 0}}) {
+    // A check that loses a line to a misspelt key fails.
+    for (const auto& [dir, atteso, stato] : {std::tuple{s, c.segnali, 1}, std::tuple{k, c.chiave, 1}}) {
       std::vector<std::string> args = {"check", "--cartella", dir, "--linea", "Prova", "--treno", "7"};
       args.insert(args.end(), c.extra.begin(), c.extra.end());
       const uscita_terminale u = esegui_con(BINARIO_EXE, args, c.ambiente, c.terminale);
@@ -116,9 +121,11 @@ TEST_F(RigaDiComandoInItaliano, SilenziosoSoloErrori) {
   const std::string s = caso("segnale-su-segnale").string(), k = caso("chiave-sbagliata").string();
   for (const char* q : {"-q", "--silenzioso", "--quiet"}) {
     SCOPED_TRACE(q);
+    // Only the line lost to a misspelt key, which fails the check, is said.
     const esito_processo avvisi = esegui(BINARIO_EXE, {"check", "--dir", k, "--line", "Prova", "--train", "7", q});
-    EXPECT_EQ(avvisi.stato, 0);
-    EXPECT_EQ(avvisi.err, "");
+    EXPECT_EQ(avvisi.stato, 1);
+    EXPECT_EQ(avvisi.err, "binario: la pendenza al metro 2000 non sarà nei file binari: \"pendneza\" della riga 5 non "
+                          "è la chiave \"pendenza\", e la riga è stata ignorata\n");
     const esito_processo errori = esegui(BINARIO_EXE, {"compile", "--dir", s, "--line", "Prova", "--train", "7", q});
     EXPECT_EQ(errori.stato, 1);
     EXPECT_EQ(errori.err,
