@@ -187,6 +187,12 @@ class BinarioServe : public CartellaTemporanea {
     scrivi(servizio, testo(s));
   }
 
+  // A result that says the texts' folder is gone.
+  bool cartella_mancante(const nlohmann::json& r) const {
+    return r["failure"].is_string() &&
+           r["failure"].get<std::string>().find("la cartella " + dir.string() + " non c'è") != std::string::npos;
+  }
+
   fs::path dir, linea, servizio;
 };
 
@@ -373,10 +379,7 @@ TEST_F(BinarioServe, LaCartellaCancellataERicreata) {
   ASSERT_GT(porta, 0) << p->letto(1);
   flusso_eventi eventi(porta);
   ASSERT_TRUE(eventi.attendi(senza_errori));
-  auto mancante = [&](const nlohmann::json& r) {
-    return r["failure"].is_string() &&
-           r["failure"].get<std::string>().find("la cartella " + dir.string() + " non c'è") != std::string::npos;
-  };
+  auto mancante = [&](const nlohmann::json& r) { return cartella_mancante(r); };
 
   fs::remove_all(dir);
   EXPECT_TRUE(eventi.attendi(mancante));
@@ -412,10 +415,7 @@ TEST_F(BinarioServe, LaCartellaSopraCancellataERicreata) {
   ASSERT_GT(porta, 0) << p->letto(1);
   flusso_eventi eventi(porta);
   ASSERT_TRUE(eventi.attendi(senza_errori));
-  auto mancante = [&](const nlohmann::json& r) {
-    return r["failure"].is_string() &&
-           r["failure"].get<std::string>().find("la cartella " + dir.string() + " non c'è") != std::string::npos;
-  };
+  auto mancante = [&](const nlohmann::json& r) { return cartella_mancante(r); };
   fs::remove_all(sopra);
   EXPECT_TRUE(eventi.attendi(mancante));
   for (int volta = 0; volta < 2; ++volta) {
