@@ -30,6 +30,10 @@ Status status_da_errno(int err, const std::string& path) {
     case ETXTBSY:
     case EBUSY:
       return Status::io(kErroreAccesso, "Path/File access error", path);
+    // The process's limit on file size (ulimit -f), not the disk: the
+    // words say which, so that the author does not look for free space.
+    case EFBIG:
+      return Status::io(kErroreIO, "Device I/O error: file larger than this process may write (ulimit -f)", path);
     default:
       return Status::io(kErroreIO, std::string("Device I/O error: ") + std::strerror(err), path);
   }
@@ -40,8 +44,9 @@ Status status_non_regolare(const std::string& path) {
 }
 
 Status status_troppo_grande(const std::string& path, size_t limite) {
-  return Status::io(kErroreModoFile,
-                    "Bad file mode: larger than " + std::to_string(limite >> 20) + " MiB, the most a text may hold",
+  const char* che = limite == kMassimoFileBinario ? "the most a binary file of a scenario may hold"
+                                                  : "the most a text may hold";
+  return Status::io(kErroreModoFile, "Bad file mode: larger than " + std::to_string(limite >> 20) + " MiB, " + che,
                     path);
 }
 

@@ -89,6 +89,9 @@ Status status_da_errno(int err, const std::string& path);
 
 // The statuses every file system gives for the same refusals.
 Status status_non_regolare(const std::string& path);
+// The most a command reads of a binary file of a scenario: the set of the
+// longest line a compile takes (1,000,000 m) is some tens of megabytes.
+inline constexpr size_t kMassimoFileBinario = size_t{256} << 20;
 Status status_troppo_grande(const std::string& path, size_t limite);
 Status status_cartella_occupata(const std::string& cartella, int attesa_ms);
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -178,6 +179,11 @@ class PosixFileSystem final : public FileSystem {
   }
 
   Status new_writable_file(const std::string& path, std::unique_ptr<WritableFile>* file) override {
+    // A write past the limit on file size would kill the process with
+    // SIGXFSZ midway through a set, its temporaries left and nothing said;
+    // ignored, the write fails with EFBIG and the run reports and cleans up.
+    static const bool ignorato = ::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
+    (void)ignorato;
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
     if (fd < 0) return status_da_errno(errno, path);
     *file = std::make_unique<PosixWritableFile>(fd, path);

@@ -56,6 +56,7 @@ TEST(StatusDaErrno, SaysWhatHappened) {
       {EACCES, 75, "Path/File access error"},
       {ENAMETOOLONG, 52, "Bad file name: name too long"},
       {EEXIST, 58, "File already exists"},
+      {EFBIG, 57, "Device I/O error: file larger than this process may write (ulimit -f)"},
   };
   for (const auto& c : casi) {
     const Status s = status_da_errno(c.err, "/d/f");

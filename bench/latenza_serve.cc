@@ -7,7 +7,7 @@
 // Without --metri the built-in line (as `binario export` writes it), with it
 // a generated N-metre line. Each round appends a blank line to the service
 // text or takes it away, so that every save changes the file.
-#include <httplib.h>
+#include "tools/server/httplib_poll.h"
 
 #include <algorithm>
 #include <chrono>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "base/filesystem.h"
 #include "base/testo.h"
 #include "compile/codici.h"
 #include "tools/diagnostica/messaggi.h"
@@ -143,6 +144,12 @@ std::vector<diagnostiche_testo> diagnostiche_di(const documenti& d, const capaci
     x.uri = uri_aperti.count(x.percorso) ? uri_aperti[x.percorso] : uri_di(x.percorso);
     if (const std::string* aperto = d.aperto(x.uri)) {
       x.byte = cp1252(con_crlf(*aperto));
+      // The editor's text is held to the compile's limit, as the disk's is.
+      if (x.byte->size() > kMassimoTestoDescrizione) {
+        rifiuto = status_troppo_grande(x.percorso, kMassimoTestoDescrizione);
+        x.byte = std::string();
+        continue;
+      }
       x.righe = righe_di(*aperto);
       continue;
     }

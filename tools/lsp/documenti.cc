@@ -17,16 +17,32 @@ namespace {
 constexpr std::string_view kSuffissoLinea = "_linea.txt";
 constexpr std::string_view kSuffissoServizio = "-.txt";
 
-std::string decodifica_uri(const std::string& s) {
+int valore_esa(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A path the system will read: an escape that is not two hex digits, or a
+// NUL (escaped or not), would make the name the server checks differ from
+// the one the system opens, so the whole URI is refused instead.
+std::optional<std::string> decodifica_uri(std::string_view s) {
   std::string out;
   for (size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-        std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-      out += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
+    char c = s[i];
+    if (c == '%') {
+      if (i + 2 >= s.size()) return std::nullopt;
+      const int alto = valore_esa(s[i + 1]);
+      const int basso = valore_esa(s[i + 2]);
+      if (alto < 0 || basso < 0) return std::nullopt;
+      c = static_cast<char>(alto * 16 + basso);
       i += 2;
-    } else {
-      out += s[i];
+    } else if (c == '?' || c == '#') {
+      return std::nullopt;  // a query or a fragment names no file
     }
+    if (c == '\0') return std::nullopt;
+    out += c;
   }
   return out;
 }
@@ -63,7 +79,13 @@ std::string treno_per(const std::string& cartella, const std::string& linea, con
 std::optional<std::string> percorso_di(const std::string& uri) {
   constexpr std::string_view kFile = "file://";
   if (uri.compare(0, kFile.size(), kFile) != 0) return std::nullopt;
-  return decodifica_uri(uri.substr(kFile.size()));
+  // Only a file on this machine: no host but the empty one or localhost.
+  std::string_view resto = std::string_view(uri).substr(kFile.size());
+  const size_t barra = resto.find('/');
+  if (barra == std::string_view::npos) return std::nullopt;
+  const std::string_view host = resto.substr(0, barra);
+  if (!host.empty() && host != "localhost") return std::nullopt;
+  return decodifica_uri(resto.substr(barra));
 }
 
 std::string uri_di(const std::string& percorso) {
@@ -150,7 +172,9 @@ const std::string* documenti::aperto(const std::string& uri) const {
 std::optional<std::string> documenti::testo_utf8(const std::string& uri) const {
   if (const std::string* t = aperto(uri)) return *t;
   const auto percorso = percorso_di(uri);
-  if (!percorso) return std::nullopt;
+  // The disk is read for description texts only: a request about any other
+  // file must not send its lines back to the client.
+  if (!percorso || !tipo_di(*percorso)) return std::nullopt;
   const lettura_disco disco = leggi_dal_disco(*percorso);
   if (!disco.byte) return std::nullopt;
   return utf8_da_cp1252(*disco.byte);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -636,6 +637,52 @@ TEST_F(ServerLsp, UnAltroTestoOstileHaUnaDiagnosticaSubito) {
   }
 }
 
+// A URI names the file the system opens only when it decodes to exactly one
+// local path: a NUL would stop the name short (the folder "segreto\0" is
+// the file "segreto", read as the other text of the pair), a bad escape or a
+// foreign host names nothing. The document is then no description text at
+// all; nothing is read and nothing comes back of another file.
+TEST_F(ServerLsp, UnUriAmbiguoNonFaLeggereAltriFile) {
+  scrivi(dir_ / "segreto", "[linea]\nroot:SEGRETO:0:0\n");
+  std::filesystem::create_directory(dir_ / "x%zz");
+  std::filesystem::create_directory(dir_ / "x%4");
+  scrivi(dir_ / "x%zz" / "Prova_linea.txt", testo(righe_linea_prova()));
+  scrivi(dir_ / "x%4" / "Prova_linea.txt", testo(righe_linea_prova()));
+  const std::string d = dir_.string();
+  struct caso {
+    std::string nome, uri;
+  } casi[] = {
+      {"%00", "file://" + d + "/segreto%00/Prova_7-.txt"},
+      {"NUL", "file://" + d + "/segreto" + std::string(1, '\0') + "/Prova_7-.txt"},
+      {"escape non esadecimale", "file://" + d + "/x%zz/Prova_7-.txt"},
+      {"escape corto", "file://" + d + "/x%4/Prova_7-.txt"},
+      {"altro host", "file://altro" + d + "/Prova_7-.txt"},
+      {"altro schema", "http://localhost" + d + "/Prova_7-.txt"},
+  };
+  inizializza();
+  for (const caso& c : casi) {
+    ricevuti_.clear();
+    apri(c.uri, unisci(righe_servizio_prova()));
+    const json hover = richiedi("textDocument/hover", in_posizione(c.uri, 0, 1));
+    EXPECT_TRUE(hover["result"].is_null()) << c.nome << ": " << hover.dump();
+    for (const json& m : ricevuti_) {
+      EXPECT_NE(m.value("method", ""), "textDocument/publishDiagnostics") << c.nome << ": " << m.dump();
+      EXPECT_EQ(m.dump().find("SEGRETO"), std::string::npos) << c.nome << ": " << m.dump();
+    }
+    notifica("textDocument/didClose", {{"textDocument", {{"uri", c.uri}}}});
+  }
+  // Only a description text is read from the disk for a request.
+  const json pieghe = richiedi("textDocument/foldingRange", {{"textDocument", {{"uri", "file://" + d + "/segreto"}}}});
+  EXPECT_EQ(pieghe["result"], json::array()) << pieghe.dump();
+  // The same folder spelled with an escape and a host of this machine is the
+  // same pair.
+  ricevuti_.clear();
+  scrivi_linea_su_disco();
+  const std::string uri = "file://localhost" + d + "/Prova%5F7-.txt";
+  apri(uri, unisci(righe_servizio_prova()));
+  EXPECT_EQ(diagnostiche(uri), json::array());
+}
+
 // Full sync was negotiated, but a client may still send a range: it is
 // applied, and one that does not fit the text is said, not dropped.
 TEST_F(ServerLsp, UnaModificaConIntervalloVieneApplicataOppureDetta) {
@@ -697,6 +744,86 @@ TEST(ServerLspFlusso, UnaLunghezzaSbagliataNonCostaIlMessaggioSeguente) {
     EXPECT_EQ(r[1]["id"], 2) << c.nome;
     EXPECT_TRUE(r[1].contains("result")) << c.nome;
   }
+}
+
+// A stream of `prima`, then `quanti` bytes `c` made as they are read (never
+// held), then `dopo`.
+class flusso_generato : public std::streambuf {
+ public:
+  flusso_generato(std::string prima, size_t quanti, char c, std::string dopo)
+      : prima_(std::move(prima)), dopo_(std::move(dopo)), quanti_(quanti), pezzo_(size_t{1} << 16, c) {}
+
+ protected:
+  int_type underflow() override {
+    if (fase_ == 0) {
+      fase_ = 1;
+      if (!prima_.empty()) return dai(prima_.data(), prima_.size());
+    }
+    if (fase_ == 1) {
+      if (quanti_ > 0) {
+        const size_t n = std::min(quanti_, pezzo_.size());
+        quanti_ -= n;
+        return dai(pezzo_.data(), n);
+      }
+      fase_ = 2;
+      if (!dopo_.empty()) return dai(dopo_.data(), dopo_.size());
+    }
+    return traits_type::eof();
+  }
+
+ private:
+  int_type dai(const char* p, size_t n) {
+    char* q = const_cast<char*>(p);
+    setg(q, q, q + n);
+    return traits_type::to_int_type(*q);
+  }
+  std::string prima_, dopo_;
+  size_t quanti_;
+  std::string pezzo_;
+  int fase_ = 0;
+};
+
+long picco_kib() {
+  rusage r{};
+  ::getrusage(RUSAGE_SELF, &r);
+  return r.ru_maxrss;
+}
+
+// What a client sends is held only as far as the protocol needs: a header
+// line with no end, a body longer than any document, a message nested past
+// any the protocol has. Each is answered or passed over, and the message
+// after it is read.
+TEST(ServerLspFlusso, IngressiSmisuratiNonCostanoMemoriaNeFannoCadere) {
+  const std::string corpo = R"({"jsonrpc":"2.0","id":1,"method":"shutdown"})";
+  {
+    flusso_generato g("Content-", size_t{256} << 20, 'x', "\r\n\r\n" + inquadra(corpo));
+    std::istream in(&g);
+    const long prima = picco_kib();
+    const auto primo = leggi_messaggio(in);
+    EXPECT_LT(picco_kib() - prima, 64 * 1024) << "KiB in piu' per una riga d'intestazione di 256 MiB";
+    ASSERT_TRUE(primo);
+    EXPECT_EQ(*primo, "");
+    EXPECT_EQ(leggi_messaggio(in), corpo);
+  }
+  {
+    const size_t oltre = kCorpoMessaggioMassimo + 1;
+    flusso_generato g("Content-Length: " + std::to_string(oltre) + "\r\n\r\n", oltre, ' ', inquadra(corpo));
+    std::istream in(&g);
+    const auto primo = leggi_messaggio(in);
+    ASSERT_TRUE(primo);
+    EXPECT_EQ(primo->size(), 0u);
+    EXPECT_EQ(leggi_messaggio(in), corpo);
+  }
+  const std::string profondo = std::string(200000, '[') + std::string(200000, ']');
+  std::istringstream in(inquadra(profondo) + inquadra(R"({"jsonrpc":"2.0","id":2,"method":"initialize","params":{}})"));
+  std::ostringstream out;
+  esegui_lsp(in, out);
+  std::istringstream risposte(out.str());
+  std::vector<json> r;
+  while (auto m = leggi_messaggio(risposte)) r.push_back(json::parse(*m));
+  ASSERT_EQ(r.size(), 2u) << out.str().substr(0, 400);
+  EXPECT_EQ(r[0]["error"]["code"], -32700);
+  EXPECT_EQ(r[1]["id"], 2);
 }
 
 TEST(ColonneLsp, CaratteriWindows1252ContatiComeChiedeIlProtocollo) {

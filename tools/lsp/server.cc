@@ -26,7 +26,40 @@ server_lsp::server_lsp(std::function<void(const json&)> invia) : invia_(std::mov
   };
 }
 
+namespace {
+
+// No message of the protocol nests deeper than a dozen levels; the parser
+// and the values it builds recurse once a level, so a deep one would end
+// the server on its stack.
+constexpr int kAnnidamentoMassimo = 64;
+
+bool troppo_annidato(const std::string& corpo) {
+  int livello = 0;
+  bool in_stringa = false;
+  for (size_t i = 0; i < corpo.size(); ++i) {
+    const char c = corpo[i];
+    if (in_stringa) {
+      if (c == '\\') ++i;
+      else if (c == '"') in_stringa = false;
+    } else if (c == '"') {
+      in_stringa = true;
+    } else if (c == '[' || c == '{') {
+      if (++livello > kAnnidamentoMassimo) return true;
+    } else if (c == ']' || c == '}') {
+      --livello;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 bool server_lsp::gestisci(const std::string& corpo) {
+  if (troppo_annidato(corpo)) {
+    errore(nullptr, codice_errore::parse,
+           "messaggio JSON annidato oltre " + std::to_string(kAnnidamentoMassimo) + " livelli");
+    return true;
+  }
   const json m = json::parse(corpo, nullptr, false);
   if (m.is_discarded()) {
     errore(nullptr, codice_errore::parse, "messaggio JSON non valido");

@@ -19,13 +19,30 @@ std::string senza_spazi(const std::string& s) {
   return s.substr(a, s.find_last_not_of(" \t") + 1 - a);
 }
 
+// One header line, without its end; a line longer than any header is kept
+// only up to there (it names no length), the rest read and dropped. False
+// at the end of the input.
+bool leggi_riga(std::istream& in, std::string& riga) {
+  riga.clear();
+  std::streambuf* b = in.rdbuf();
+  bool letto = false;
+  for (int c = b->sbumpc(); c != std::char_traits<char>::eof(); c = b->sbumpc()) {
+    letto = true;
+    if (c == '\n') return true;
+    if (riga.size() <= kRigaIntestazioneMassima) riga += static_cast<char>(c);
+  }
+  in.setstate(std::ios::eofbit);
+  if (!letto) in.setstate(std::ios::failbit);
+  return letto;
+}
+
 }  // namespace
 
 std::optional<std::string> leggi_messaggio(std::istream& in) {
   std::string riga;
   std::optional<size_t> lunghezza;
   bool qualcosa = false;
-  while (std::getline(in, riga)) {
+  while (leggi_riga(in, riga)) {
     if (!riga.empty() && riga.back() == '\r') riga.pop_back();
     if (riga.empty()) {
       if (!qualcosa) continue;  // stray blank lines between messages
@@ -44,6 +61,11 @@ std::optional<std::string> leggi_messaggio(std::istream& in) {
   }
   if (!qualcosa) return std::nullopt;
   if (!lunghezza) return std::string();
+  if (*lunghezza > kCorpoMessaggioMassimo) {
+    // Passed over without being kept; the empty body is answered as an error.
+    in.ignore(static_cast<std::streamsize>(*lunghezza));
+    return std::string();
+  }
   // In pieces: a length that promises more than the input holds must not
   // reserve that memory up front.
   std::string corpo;

@@ -114,7 +114,7 @@ class sorgente_binari {
         return Status::ok();
       }
     }
-    return disco_.read_file(percorso, dati);
+    return disco_.read_file_limited(percorso, kMassimoFileBinario, dati);
   }
 
  private:
@@ -405,7 +405,7 @@ json modello_da_testi(FileSystem& disco, const richiesta_compilazione& richiesta
     const std::string percorso = percorso_in(richiesta.cartella, nome);
     if (!disco.exists(percorso)) continue;
     std::string testo;
-    Status s = disco.read_file(percorso, &testo);
+    Status s = disco.read_file_limited(percorso, kMassimoTestoDescrizione, &testo);
     if (!s.is_ok() && !esito.guasto) esito.guasto = causa_guasto::di_file(std::move(s));
     memoria.files()[percorso] = std::move(testo);
   }

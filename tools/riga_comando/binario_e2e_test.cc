@@ -162,5 +162,29 @@ TEST_F(BinarioRigaDiComando, CheckExplainStrictEExport) {
   for (const char* f : {"Nuova_5.sim", "Nuova_5.dat", "Nuova_linea.dat"}) EXPECT_FALSE(fs::exists(a / f)) << f;
 }
 
+// A name typed in UTF-8 is the same name on disk for export and compile, and
+// one too long for the file system is refused by both before anything is
+// written, in Italian.
+TEST_F(BinarioRigaDiComando, ExportENomiDellaLinea) {
+  const fs::path a = cartella("autore");
+  const std::string d = a.string();
+  const esito_processo exp = esegui(BINARIO_EXE, {"export", "--dir", d, "--line", "Citt\xC3\xA0", "--train", "5"});
+  ASSERT_EQ(exp.stato, 0) << exp.err;
+  EXPECT_TRUE(fs::exists(a / "Citt\xC3\xA0_linea.txt")) << exp.out;
+  EXPECT_TRUE(fs::exists(a / "Citt\xC3\xA0_5-.txt")) << exp.out;
+  EXPECT_EQ(exp.out, (a / "Citt\xC3\xA0_linea.txt").string() + "\n" + (a / "Citt\xC3\xA0_5-.txt").string() + "\n");
+  const esito_processo c = esegui(BINARIO_EXE, {"compile", "--dir", d, "--line", "Citt\xC3\xA0", "--train", "5"});
+  EXPECT_EQ(c.stato, 0) << c.out << c.err;
+  EXPECT_TRUE(fs::exists(a / "Citt\xC3\xA0_5.sim"));
+
+  const std::string lunga(240, 'L');
+  for (const char* comando : {"export", "compile"}) {
+    const esito_processo e = esegui(BINARIO_EXE, {comando, "--dir", d, "--line", lunga, "--train", "5"});
+    EXPECT_EQ(e.stato, 2) << comando << ": " << e.err;
+    EXPECT_NE(e.err.find("oltre il massimo di 243"), std::string::npos) << comando << ": " << e.err;
+  }
+  EXPECT_FALSE(fs::exists(a / (lunga + "_linea.txt")));
+}
+
 }  // namespace
 }  // namespace binario::test

@@ -36,6 +36,8 @@ class esporta_cmd final : public comando {
     if (!linea_.empty()) {
       if (auto motivo = motivo_nome_rifiutato(linea_)) return uso(err, "--line rifiutato: " + *motivo);
       if (auto motivo = motivo_nome_rifiutato(treno_)) return uso(err, "--train rifiutato: " + *motivo);
+      if (auto motivo = motivo_coppia_rifiutata(linea_, treno_))
+        return uso(err, "--line e --train rifiutati: " + *motivo);
     }
     if (auto m = non_una_cartella(cartella_)) return uso(err, *m);
     std::error_code ec;

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -300,6 +301,22 @@ TEST_F(BinarioCompila, FileNonScrivibile) {
   EXPECT_EQ(j["files"], std::vector<std::string>{});
   EXPECT_NE(j["failure"], nullptr);
   EXPECT_TRUE(fs::is_empty(dir / "Prova_7.sim"));
+}
+
+// Under a limit on file size the write fails rather than the process dying
+// of it: the author reads which file, and no temporary is left behind.
+TEST_F(BinarioCompila, LimiteDiDimensioneDeiFile) {
+  prepara({});
+  const esito_processo e = esegui("/bin/sh", {"-c", "ulimit -f 1; exec \"$0\" \"$@\"", BINARIO_EXE, "compile", "--dir",
+                                              dir.string(), "--line", "Prova", "--train", "7"});
+  EXPECT_EQ(e.stato, 2) << e.err;
+  EXPECT_NE(e.err.find("binario: Errore 57: Device I/O error: file larger than this process may write (ulimit -f) ("),
+            std::string::npos)
+      << e.err;
+  std::vector<std::string> presenti;
+  for (const auto& f : fs::directory_iterator(dir)) presenti.push_back(f.path().filename().string());
+  std::sort(presenti.begin(), presenti.end());
+  EXPECT_EQ(presenti, (std::vector<std::string>{"Prova_7-.txt", "Prova_linea.txt"}));
 }
 
 TEST_F(BinarioCompila, NomiRifiutatiPrimaDiLeggere) {

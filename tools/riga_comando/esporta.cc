@@ -7,6 +7,7 @@
 #include "base/nomi_file.h"
 #include "app/run.h"
 #include "tools/diagnostica/compila.h"
+#include "tools/diagnostica/identita.h"
 
 namespace binario {
 
@@ -28,8 +29,11 @@ std::vector<std::pair<Passo, std::string>> passi_di(const Form1& form, bool docu
 }
 
 identita_scenario identita(const richiesta_esportazione& r) {
-  return {r.linea.empty() ? std::string(kNomeLinea) : r.linea, r.treno.empty() ? std::string(kNumeroTreno) : r.treno,
-          prima_del_nome(r.cartella), kSeparatore};
+  // Typed in UTF-8 and held in Windows-1252 like the compile's, so that the
+  // names on disk come back as the author typed them.
+  return {r.linea.empty() ? std::string(kNomeLinea) : identita_cp1252(r.linea),
+          r.treno.empty() ? std::string(kNumeroTreno) : identita_cp1252(r.treno), prima_del_nome(r.cartella),
+          kSeparatore};
 }
 
 }  // namespace

@@ -159,11 +159,12 @@ class osservatore_inotify : public osservatore {
     if (::pipe2(stop_, O_NONBLOCK | O_CLOEXEC) != 0) stop_[0] = stop_[1] = -1;
   }
 
-  void osserva(const std::filesystem::path& dir, const std::string& nome,
+  bool osserva(const std::filesystem::path& dir, const std::string& nome,
                std::map<int, std::vector<std::string>>& nuovi) {
     const uint32_t maschera = IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE;
     const int wd = inotify_add_watch(fd_, dir.empty() ? "." : dir.c_str(), maschera);
     if (wd >= 0) nuovi[wd].push_back(nome);
+    return wd >= 0;
   }
 
   void aggiorna_osservati() {
@@ -176,7 +177,13 @@ class osservatore_inotify : public osservatore {
     std::error_code ec;
     std::filesystem::path assoluta = std::filesystem::absolute(cartella_, ec).lexically_normal();
     if (!assoluta.has_filename()) assoluta = assoluta.parent_path();
-    if (!ec && assoluta.has_filename()) osserva(assoluta.parent_path(), assoluta.filename().string(), nuovi);
+    // The folder's parent for the folder's name; when the parent is gone
+    // too, the nearest folder above that is still there, for the name of
+    // the one below it, so that each one made again is seen on the way back
+    // down.
+    for (std::filesystem::path giu = assoluta; !ec && giu.has_filename() && giu.has_parent_path();
+         giu = giu.parent_path())
+      if (osserva(giu.parent_path(), giu.filename().string(), nuovi)) break;
     for (const std::string& n : nomi_) {
       // Each link along the way, a few at most, as the system itself allows.
       std::filesystem::path file = cartella_ / percorso(n);
@@ -207,6 +214,9 @@ class osservatore_inotify : public osservatore {
         // A lost queue may have held one of ours; the directory itself gone
         // or moved changes what its names are.
         if ((e->mask & (IN_Q_OVERFLOW | IN_DELETE_SELF | IN_MOVE_SELF)) != 0) nostro = true;
+        // A folder on the way removed takes its watch with it, whatever the
+        // watch asked for: the way is worked out again from what is left.
+        if ((e->mask & IN_IGNORED) != 0 && osservati_.count(e->wd) > 0) nostro = true;
         if (e->len == 0) continue;
         const auto it = osservati_.find(e->wd);
         if (it == osservati_.end()) continue;

@@ -1,6 +1,6 @@
 #include "tools/server/serve.h"
 
-#include <httplib.h>
+#include "tools/server/httplib_poll.h"
 
 #include <algorithm>
 #include <atomic>
@@ -15,16 +15,21 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
 #include "base/nomi_file.h"
+#include "tools/diagnostica/fs_sovrapposto.h"
 #include "tools/diagnostica/rendi_json.h"
 #include "tools/server/osserva.h"
 #include "tools/pagina/vista.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #else
 #include <winsock2.h>
 #endif
@@ -33,9 +38,6 @@ namespace binario {
 
 namespace {
 
-// Every event carries the whole result, so a page that falls behind needs
-// only the newest few; older ones are dropped rather than piled up.
-constexpr size_t kEventiPerPagina = 8;
 constexpr size_t kPagineMassime = 32;
 // Each connection has a thread of its own, so that clients who send their
 // requests a byte at a time hold only their own; past this many at once,
@@ -49,16 +51,23 @@ constexpr std::chrono::seconds kTempoRichiesta{5};
 constexpr size_t kRichiestePerConnessione = 100;
 // No route takes a body.
 constexpr size_t kCorpoMassimo = 64 * 1024;
+// A request's line and headers together: a page's requests take a few
+// hundred bytes, and the library bounds each line but not how many.
+constexpr size_t kIntestazioniMassime = 64 * 1024;
 // A comment line now and then, so that a page closed without a word is
 // noticed at the next write.
 constexpr std::chrono::seconds kBattito{2};
 // How long /vista.json waits for the model of the newest compile.
 constexpr std::chrono::seconds kAttesaModello{10};
 
+// Every event carries the whole result, so a page that falls behind needs
+// only the newest: it replaces the one not yet sent, and all the pages
+// share its one copy.
 struct pagina_aperta {
   std::mutex m;
   std::condition_variable cv;
-  std::deque<std::string> coda;
+  bool nuova = true;  // "retry" not yet sent
+  std::shared_ptr<const std::string> evento;
   bool chiusa = false;
 };
 
@@ -202,6 +211,29 @@ class coda_connessioni : public httplib::TaskQueue {
   bool chiusa_ = false;
 };
 
+// A connection's stream that gives out at most `resta` bytes to one
+// request: past them the request reads as cut, and is answered 400.
+class flusso_limitato final : public httplib::Stream {
+ public:
+  flusso_limitato(httplib::Stream& s, size_t resta) : s_(s), resta_(resta) {}
+  bool is_readable() const override { return s_.is_readable(); }
+  bool is_writable() const override { return s_.is_writable(); }
+  ssize_t read(char* ptr, size_t size) override {
+    if (resta_ == 0) return -1;
+    const ssize_t n = s_.read(ptr, std::min(size, resta_));
+    if (n > 0) resta_ -= static_cast<size_t>(n);
+    return n;
+  }
+  ssize_t write(const char* ptr, size_t size) override { return s_.write(ptr, size); }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override { s_.get_remote_ip_and_port(ip, port); }
+  void get_local_ip_and_port(std::string& ip, int& port) const override { s_.get_local_ip_and_port(ip, port); }
+  socket_t socket() const override { return s_.socket(); }
+
+ private:
+  httplib::Stream& s_;
+  size_t resta_;
+};
+
 // The library's server with a deadline for each request: from its first
 // byte until a route takes it, past which the connection is shut.
 class server_con_scadenze : public httplib::Server {
@@ -226,6 +258,17 @@ class server_con_scadenze : public httplib::Server {
 
  private:
   bool process_and_close_socket(socket_t sock) override {
+#if !defined(_WIN32) && !defined(CPPHTTPLIB_USE_POLL)
+    // Built on a library that waits with select(), which cannot wait on
+    // this descriptor: told at once rather than never answered.
+    if (sock >= FD_SETSIZE) {
+      static constexpr char kOccupato[] =
+          "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\nContent-Length: 0\r\n\r\n";
+      ::send(sock, kOccupato, sizeof kOccupato - 1, MSG_NOSIGNAL);
+      httplib::detail::close_socket(sock);
+      return false;
+    }
+#endif
     corrente_ = sock;
     const bool ok = httplib::detail::process_server_socket(
         svr_sock_, sock, keep_alive_max_count_, keep_alive_timeout_sec_, read_timeout_sec_, read_timeout_usec_,
@@ -236,7 +279,8 @@ class server_con_scadenze : public httplib::Server {
             scadenze_[sock] = std::chrono::steady_clock::now() + kTempoRichiesta;
           }
           cv_.notify_all();
-          const bool fatto = process_request(strm, close_connection, connection_closed, nullptr);
+          flusso_limitato limitato(strm, kIntestazioniMassime + kCorpoMassimo);
+          const bool fatto = process_request(limitato, close_connection, connection_closed, nullptr);
           std::lock_guard l(m_);
           scadenze_.erase(sock);
           return fatto;
@@ -281,6 +325,69 @@ class server_con_scadenze : public httplib::Server {
 
 thread_local socket_t server_con_scadenze::corrente_ = INVALID_SOCKET;
 
+// Whether some process holds `percorso` open for writing: a text caught
+// while its editor is still writing it must not become binary files. A
+// read lease is refused exactly then. Where leases cannot be asked for
+// (another owner, a network file system) the text counts as closed.
+bool in_scrittura(const std::string& percorso) {
+#ifdef __linux__
+  const int fd = ::open(percorso.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  // Were a writer to open it in the instant the lease is held, the notice
+  // comes as a signal that is ignored unless handled, not as SIGIO, which
+  // would end the server.
+  ::fcntl(fd, F_SETSIG, SIGURG);
+  const bool rifiutata = ::fcntl(fd, F_SETLEASE, F_RDLCK) != 0 && errno == EAGAIN;
+  if (!rifiutata) ::fcntl(fd, F_SETLEASE, F_UNLCK);
+  ::close(fd);
+  return rifiutata;
+#else
+  (void)percorso;
+  return false;
+#endif
+}
+
+// The two texts as read once for a save: the check, the drawing and the
+// write all take these bytes, so a save that lands between them is never
+// written unchecked. A text that could not be read is left to the disk,
+// where each step refuses it again, and nothing is written from it.
+class testi_letti {
+ public:
+  testi_letti(FileSystem& disco, const richiesta_compilazione& r) : disco_(disco) {
+    for (const std::string& nome : {nome_descrizione_linea(r.linea), nome_descrizione_servizio(r.linea, r.treno)}) {
+      const std::string p = percorso_in(r.cartella, nome);
+      if (!disco.exists(p)) {
+        percorsi_.insert(p);
+        continue;
+      }
+      std::string t;
+      if (!disco.read_file_limited(p, kMassimoTestoDescrizione, &t).is_ok()) {
+        interi_ = false;
+        continue;
+      }
+      percorsi_.insert(p);
+      testi_[p] = std::make_shared<const std::string>(std::move(t));
+      if (in_scrittura(p)) interi_ = false;
+    }
+  }
+
+  // A fresh view of the disk with the texts as read: each step hides the
+  // texts it has read, so each needs its own.
+  std::unique_ptr<FileSystemSovrapposto> disco() const {
+    auto f = std::make_unique<FileSystemSovrapposto>(disco_, percorsi_);
+    for (const auto& [p, t] : testi_) f->poni_testo(p, t);
+    return f;
+  }
+  // Both read, and neither still open for writing when read.
+  bool interi() const { return interi_; }
+
+ private:
+  FileSystem& disco_;
+  std::set<std::string> percorsi_;
+  std::map<std::string, std::shared_ptr<const std::string>> testi_;
+  bool interi_ = true;
+};
+
 bool stesso_host(std::string_view host, std::string_view atteso) {
   if (host.size() != atteso.size()) return false;
   for (size_t i = 0; i < host.size(); ++i)
@@ -306,7 +413,7 @@ struct servizio::stato {
   bool ascolto_finito = false;
   uint64_t generazione = 0;
   std::string risultato;           // as compile --json prints it
-  std::string risultato_compatto;  // the same on one line, for the events
+  std::shared_ptr<const std::string> evento_corrente;  // the same on one line, as an event
   uint64_t generazione_modello = 0;
   std::string modello;
   // The last drawing compiled without error and when; the binary files
@@ -321,7 +428,7 @@ struct servizio::stato {
   bool host_permesso(const httplib::Request& req) const;
   void rotte();
   void ricompila();
-  void diffondi(const std::string& evento);
+  void diffondi(const std::shared_ptr<const std::string>& evento);
   std::shared_ptr<pagina_aperta> apri_pagina(uint64_t gia_vista);
   void chiudi_pagina(const std::shared_ptr<pagina_aperta>& p);
   std::string modello_aggiornato();
@@ -389,10 +496,12 @@ void servizio::stato::rotte() {
           std::string dati;
           {
             std::unique_lock l(p->m);
-            p->cv.wait_for(l, kBattito, [&] { return p->chiusa || !p->coda.empty(); });
+            p->cv.wait_for(l, kBattito, [&] { return p->chiusa || p->nuova || p->evento; });
             if (p->chiusa) return false;
-            for (const std::string& e : p->coda) dati += e;
-            p->coda.clear();
+            if (p->nuova) dati = "retry: 1000\n\n";
+            if (p->evento) dati += *p->evento;
+            p->nuova = false;
+            p->evento.reset();
           }
           if (dati.empty()) dati = ": battito\n\n";
           return sink.write(dati.data(), dati.size());
@@ -420,8 +529,7 @@ std::shared_ptr<pagina_aperta> servizio::stato::apri_pagina(uint64_t gia_vista) 
   auto p = std::make_shared<pagina_aperta>();
   // A page that opens late, or comes back after losing the stream, starts
   // from the newest result rather than waiting for the next save.
-  p->coda.push_back("retry: 1000\n\n");
-  if (generazione > 0 && gia_vista != generazione) p->coda.push_back(evento_sse(generazione, risultato_compatto));
+  if (generazione > 0 && gia_vista != generazione) p->evento = evento_corrente;
   pagine.push_back(p);
   return p;
 }
@@ -431,7 +539,7 @@ void servizio::stato::chiudi_pagina(const std::shared_ptr<pagina_aperta>& p) {
   std::erase(pagine, p);
 }
 
-void servizio::stato::diffondi(const std::string& evento) {
+void servizio::stato::diffondi(const std::shared_ptr<const std::string>& evento) {
   std::vector<std::shared_ptr<pagina_aperta>> tutte;
   {
     std::lock_guard l(m);
@@ -440,8 +548,7 @@ void servizio::stato::diffondi(const std::string& evento) {
   for (const auto& p : tutte) {
     {
       std::lock_guard l(p->m);
-      while (p->coda.size() >= kEventiPerPagina) p->coda.pop_front();
-      p->coda.push_back(evento);
+      p->evento = evento;
     }
     p->cv.notify_all();
   }
@@ -471,9 +578,10 @@ std::string servizio::stato::modello_aggiornato() {
 void servizio::stato::ricompila() {
   // The texts are checked first without writing; the binary files are
   // written by a second compile only when the first found the texts good.
+  const testi_letti letti(disco, opzioni.richiesta);
   richiesta_compilazione prova = opzioni.richiesta;
   prova.scrivi = opzioni.scrivi_sempre;
-  esito_compilazione esito = compila(disco, prova);
+  esito_compilazione esito = compila(*letti.disco(), prova);
   // Deleted, or renamed away, to come back: the page says so rather than
   // showing why the lock could not be taken.
   const std::string& cartella = opzioni.richiesta.cartella;
@@ -483,12 +591,12 @@ void servizio::stato::ricompila() {
   nlohmann::ordered_json corrente;
   esito_compilazione esito_disegno;
   try {
-    corrente = modello_da_testi(disco, opzioni.richiesta, &esito_disegno);
+    corrente = modello_da_testi(*letti.disco(), opzioni.richiesta, &esito_disegno);
   } catch (const std::exception& e) {
     corrente = {{"guasto", e.what()}};
   }
-  const bool buono = stato_uscita(esito) == 0 && disegno_buono(esito_disegno, corrente);
-  if (buono && !opzioni.scrivi_sempre) esito = compila(disco, opzioni.richiesta);
+  const bool buono = letti.interi() && stato_uscita(esito) == 0 && disegno_buono(esito_disegno, corrente);
+  if (buono && !opzioni.scrivi_sempre) esito = compila(*letti.disco(), opzioni.richiesta);
   const std::string alle = ora_locale();
   const nlohmann::ordered_json j = json_compilazione(esito);
 
@@ -519,13 +627,13 @@ void servizio::stato::ricompila() {
                                             {"alle", file_scritti_alle.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(file_scritti_alle)}}}};
   }
   std::string nuovo = json_testo(servito, -1);
-  std::string evento;
+  std::shared_ptr<const std::string> evento;
   {
     std::lock_guard l(m);
     ++generazione;
     risultato = json_testo(j, 1) + "\n";
-    risultato_compatto = json_testo(j, -1);
-    evento = evento_sse(generazione, risultato_compatto);
+    evento = std::make_shared<const std::string>(evento_sse(generazione, json_testo(j, -1)));
+    evento_corrente = evento;
     modello = std::move(nuovo);
     generazione_modello = generazione;
   }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <signal.h>
 #include <spawn.h>
@@ -12,7 +13,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-#include <httplib.h>
+#include "tools/server/httplib_poll.h"
 
 #include <nlohmann/json.hpp>
 
@@ -184,6 +185,12 @@ class BinarioServe : public CartellaTemporanea {
     std::vector<std::string> s = righe_servizio_prova();
     s[static_cast<size_t>(riga - 1)] = nuova;
     scrivi(servizio, testo(s));
+  }
+
+  // A result that says the texts' folder is gone.
+  bool cartella_mancante(const nlohmann::json& r) const {
+    return r["failure"].is_string() &&
+           r["failure"].get<std::string>().find("la cartella " + dir.string() + " non c'è") != std::string::npos;
   }
 
   fs::path dir, linea, servizio;
@@ -372,10 +379,7 @@ TEST_F(BinarioServe, LaCartellaCancellataERicreata) {
   ASSERT_GT(porta, 0) << p->letto(1);
   flusso_eventi eventi(porta);
   ASSERT_TRUE(eventi.attendi(senza_errori));
-  auto mancante = [&](const nlohmann::json& r) {
-    return r["failure"].is_string() &&
-           r["failure"].get<std::string>().find("la cartella " + dir.string() + " non c'è") != std::string::npos;
-  };
+  auto mancante = [&](const nlohmann::json& r) { return cartella_mancante(r); };
 
   fs::remove_all(dir);
   EXPECT_TRUE(eventi.attendi(mancante));
@@ -393,6 +397,135 @@ TEST_F(BinarioServe, LaCartellaCancellataERicreata) {
   EXPECT_TRUE(eventi.attendi([](const nlohmann::json& r) { return con_errore(r, 16); }));
   scrivi(servizio, testo(righe_servizio_prova()));
   EXPECT_TRUE(eventi.attendi(senza_errori));
+  EXPECT_EQ(p->termina(SIGTERM), 0);
+}
+
+// The folder above the texts' folder removed too and both made again: the
+// watch climbs to what is left and comes back down.
+TEST_F(BinarioServe, LaCartellaSopraCancellataERicreata) {
+  const fs::path sopra = dir / "P";
+  dir = sopra / "A";
+  linea = dir / "Prova_linea.txt";
+  servizio = dir / "Prova_7-.txt";
+  fs::create_directories(dir);
+  scrivi(linea, testo(righe_linea_prova()));
+  scrivi(servizio, testo(righe_servizio_prova()));
+  std::unique_ptr<processo> p;
+  const int porta = avvia_e_leggi(p);
+  ASSERT_GT(porta, 0) << p->letto(1);
+  flusso_eventi eventi(porta);
+  ASSERT_TRUE(eventi.attendi(senza_errori));
+  auto mancante = [&](const nlohmann::json& r) { return cartella_mancante(r); };
+  fs::remove_all(sopra);
+  EXPECT_TRUE(eventi.attendi(mancante));
+  for (int volta = 0; volta < 2; ++volta) {
+    SCOPED_TRACE(volta);
+    fs::create_directories(dir);
+    servizio_con(15, kSegnaleInConflitto);
+    scrivi(linea, testo(righe_linea_prova()));
+    EXPECT_TRUE(eventi.attendi([](const nlohmann::json& r) { return con_errore(r, 16); }));
+    scrivi(servizio, testo(righe_servizio_prova()));
+    EXPECT_TRUE(eventi.attendi(senza_errori));
+    fs::remove_all(sopra);
+    EXPECT_TRUE(eventi.attendi(mancante));
+  }
+  EXPECT_EQ(p->termina(SIGTERM), 0);
+}
+
+int connetti(int porta) {
+  const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s < 0) return -1;
+  sockaddr_in indirizzo{};
+  indirizzo.sin_family = AF_INET;
+  indirizzo.sin_port = htons(static_cast<uint16_t>(porta));
+  indirizzo.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(s, reinterpret_cast<const sockaddr*>(&indirizzo), sizeof indirizzo) != 0) {
+    ::close(s);
+    return -1;
+  }
+  return s;
+}
+
+// More connections than select() can wait on: the page is still served,
+// once the idle ones have been let go.
+TEST_F(BinarioServe, MilleConnessioniFermeNonTolgonoLaPagina) {
+  rlimit r{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &r), 0);
+  if (r.rlim_max < 1300) GTEST_SKIP() << "servono 1300 descrittori";
+  const rlimit prima = r;
+  r.rlim_cur = std::max<rlim_t>(r.rlim_cur, 1300);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &r), 0);
+  std::unique_ptr<processo> p;
+  const int porta = avvia_e_leggi(p);
+  ASSERT_GT(porta, 0) << p->letto(1);
+  std::vector<int> fermi;
+  for (int i = 0; i < 1100; ++i) {
+    const int s = connetti(porta);
+    if (s < 0) break;
+    fermi.push_back(s);
+  }
+  EXPECT_EQ(fermi.size(), 1100u);
+  const std::optional<risposta> pagina = leggi_entro(porta, "/risultato.json", {}, kAttesa);
+  for (int s : fermi) ::close(s);
+  ::setrlimit(RLIMIT_NOFILE, &prima);
+  ASSERT_TRUE(pagina);
+  EXPECT_EQ(pagina->stato, 200);
+  EXPECT_EQ(p->termina(SIGTERM), 0);
+}
+
+// Headers past any a page sends are cut short, however short each line.
+TEST_F(BinarioServe, TroppeIntestazioniRifiutate) {
+  std::unique_ptr<processo> p;
+  const int porta = avvia_e_leggi(p);
+  ASSERT_GT(porta, 0) << p->letto(1);
+  const int s = connetti(porta);
+  ASSERT_GE(s, 0);
+  timeval t{5, 0};
+  ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &t, sizeof t);
+  ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+  std::string richiesta = "GET /risultato.json HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(porta) + "\r\n";
+  for (int i = 0; i < 200000; ++i) richiesta += "X: y\r\n";
+  richiesta += "\r\n";
+  for (size_t fatti = 0; fatti < richiesta.size();) {
+    const ssize_t n = ::send(s, richiesta.data() + fatti, richiesta.size() - fatti, MSG_NOSIGNAL);
+    if (n <= 0) break;  // cut off by the server
+    fatti += static_cast<size_t>(n);
+  }
+  char buf[64] = {};
+  const ssize_t n = ::recv(s, buf, sizeof buf - 1, 0);
+  ::close(s);
+  const std::string inizio(buf, n > 0 ? static_cast<size_t>(n) : 0);
+  EXPECT_EQ(inizio.rfind("HTTP/1.1 200", 0), std::string::npos) << inizio;
+  const std::optional<risposta> dopo = leggi_entro(porta, "/risultato.json", {});
+  ASSERT_TRUE(dopo);
+  EXPECT_EQ(dopo->stato, 200);
+  EXPECT_EQ(p->termina(SIGTERM), 0);
+}
+
+// An editor that deletes the text and writes the new one slowly: what it
+// has written so far is checked and shown, but becomes binary files only
+// once the editor has closed the text.
+TEST_F(BinarioServe, UnTestoAncoraInScritturaNonDiventaFileBinari) {
+  std::unique_ptr<processo> p;
+  const int porta = avvia_e_leggi(p);
+  ASSERT_GT(porta, 0) << p->letto(1);
+  flusso_eventi eventi(porta);
+  auto scritti = [](const nlohmann::json& r) { return senza_errori(r) && !r["files"].empty(); };
+  ASSERT_TRUE(eventi.attendi(scritti));
+  fs::remove(dir / "Prova_7.sim");
+  fs::remove(servizio);
+  const int fd = ::open(servizio.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  ASSERT_GE(fd, 0);
+  const std::string meta = testo(righe_servizio_prova());
+  ASSERT_EQ(::write(fd, meta.data(), meta.size()), static_cast<ssize_t>(meta.size()));
+  const auto aperto = eventi.attendi([](const nlohmann::json&) { return true; });
+  ASSERT_TRUE(aperto);
+  EXPECT_EQ((*aperto)["files"], nlohmann::json::array()) << aperto->dump();
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(fs::exists(dir / "Prova_7.sim"));
+  ::close(fd);
+  EXPECT_TRUE(eventi.attendi(scritti));
+  EXPECT_TRUE(fs::exists(dir / "Prova_7.sim"));
   EXPECT_EQ(p->termina(SIGTERM), 0);
 }
 

@@ -319,6 +319,41 @@ TEST_F(Sicurezza, IngressiOstili) {
   }
 }
 
+// A file far over what its kind may hold is refused from its size by every
+// command that reads it, not read whole first: run with less memory than
+// the file, a command that read it would fail for want of memory instead.
+TEST_F(Sicurezza, FileSmisuratiRifiutatiSenzaLeggerli) {
+  const std::string stretto = "ulimit -v 600000; exec \"$0\" \"$@\"";
+  struct Caso {
+    std::string nome, file;
+    std::vector<std::string> argomenti;  // DIR stands for the directory
+    std::string messaggio;
+    bool nella_pagina;  // said in the page written, not on standard error
+  } casi[] = {
+      {"view of a text", "Prova_linea.txt", {"view", "--dir", "DIR", "--line", "Prova", "--train", "7"},
+       "larger than 64 MiB, the most a text may hold", true},
+      {"view --binari", "Prova_7.sim", {"view", "--binari", "--dir", "DIR", "--line", "Prova", "--train", "7"},
+       "larger than 256 MiB, the most a binary file of a scenario may hold", false},
+      {"dump --riepilogo", "Prova_7.sim", {"dump", "--riepilogo", "DIR/Prova_7.sim"},
+       "larger than 256 MiB, the most a binary file of a scenario may hold", false},
+  };
+  for (const Caso& c : casi) {
+    SCOPED_TRACE(c.nome);
+    const fs::path dir = prepara(kCompila, "smisurati");
+    ASSERT_EQ(esegui(BINARIO_EXE, argomenti(kCompila, dir), 60).stato, 0);
+    scrivi(dir / c.file, "");
+    fs::resize_file(dir / c.file, std::uintmax_t{1} << 30);  // sparse: costs no disk
+    std::vector<std::string> args = {"-c", stretto, BINARIO_EXE};
+    for (std::string a : c.argomenti) args.push_back(a.rfind("DIR", 0) == 0 ? dir.string() + a.substr(3) : a);
+    const esito_processo e = esegui("/bin/sh", args, 30);
+    EXPECT_EQ(e.stato, 2) << e.err;
+    const std::string atteso = c.messaggio + " (" + (dir / c.file).string() + ")";
+    const std::string detto = c.nella_pagina ? leggi(dir / "Prova_7.html") : e.err;
+    EXPECT_NE(detto.find(atteso), std::string::npos) << e.err;
+    fs::remove_all(dir);
+  }
+}
+
 // An identity that would make two files share a name, or a name longer than
 // a file system takes, is refused before anything is read or written.
 TEST_F(Sicurezza, IdentitaRifiutate) {
