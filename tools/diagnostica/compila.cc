@@ -23,6 +23,7 @@
 #include "tools/diagnostica/controllo.h"
 #include "tools/diagnostica/fs_sovrapposto.h"
 #include "tools/diagnostica/identita.h"
+#include "tools/diagnostica/orario.h"
 #include "tools/diagnostica/messaggi.h"
 #include "tools/diagnostica/plausibili.h"
 #include "base/testo.h"
@@ -634,9 +635,13 @@ esito_compilazione compila(FileSystem& disco, const richiesta_compilazione& r) {
   if (st.is_fatale()) esito.fatale = st.numero();
   else if (!st.is_ok()) esito.guasto = causa_guasto::di_file(std::move(st));
 
+  if (r.dopo && !esito.guasto) r.dopo(form);
   raccogli(form, contesto{linea, servizio}, esito);
   errore_fatale(form, contesto{linea, servizio}, esito);
   controlla_il_resto(linea, servizio, lunghezza_letta(form), esito);
+  // Only a line that compiled whole has a run to time.
+  if (r.orario && !esito.guasto && !esito.fatale && esito.errori.empty() && form.griglia_creata())
+    avvisa_orario(form, servizio.percorso, servizio.righe, esito.avvisi);
   togli_doppioni(esito);
   elenca_persi(esito);
   limita_per_tipo(esito);

@@ -5,12 +5,15 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "base/filesystem.h"
 #include "tools/diagnostica/diagnostica.h"
 
 namespace binario {
+
+class stato_compilazione;
 
 // The largest description text read: far beyond any real line, small enough
 // that reading it cannot exhaust the machine.
@@ -24,6 +27,12 @@ struct richiesta_compilazione {
   bool scrivi = true;     // false for `check`: the same compile, nothing written
   // How long to wait for another run writing into the same directory.
   int attesa_ms = kAttesaCartellaMs;
+  // Also warn where the timetable asks less than the least running time, or
+  // leaves less margin than railways keep (tools/diagnostica/orario.h).
+  bool orario = false;
+  // Given the compile's state once it has run, before it is dropped: for a
+  // tool that reads the compiled tables themselves.
+  std::function<void(const stato_compilazione&)> dopo = nullptr;
 };
 
 // A file of the author's directory as the compile names it: joined with the

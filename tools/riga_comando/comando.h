@@ -41,6 +41,7 @@ std::unique_ptr<comando> comando_dump();
 std::unique_ptr<comando> comando_view();
 std::unique_ptr<comando> comando_serve();
 std::unique_ptr<comando> comando_lsp();
+std::unique_ptr<comando> comando_orario();
 
 // Every subcommand, in the order the help lists them.
 std::vector<std::unique_ptr<comando>> comandi_binario();

@@ -43,6 +43,7 @@ class compila_cmd final : public comando {
     if (!std::filesystem::is_directory(percorso_utf8(cartella_), ec)) return uso(err, "la cartella " + cartella_ + " non esiste");
 
     richiesta_compilazione r{cartella_, linea_, treno_, !senza_tracciato_};
+    r.orario = orario_;
     const stile_testo stile{colori_per(colore_, err), silenzioso_};
     if (json_) formato_ = "json";
     if (watch_) return ricompila_a_ogni_salvataggio(r, formato_ == "json", polling_, stile, f);
@@ -107,6 +108,9 @@ class compila_cmd final : public comando {
                  "Colori delle diagnostiche: auto (solo su un terminale e senza NO_COLOR), sempre o mai")
         ->check(CLI::IsMember({"auto", "sempre", "mai", "always", "never"}));
     c.add_flag("-q,--silenzioso,--quiet", silenzioso_, "Stampa solo gli errori: niente avvisi né riepilogo");
+    c.add_flag("--orario,--timetable", orario_,
+               "Avvisa anche dove l'orario chiede meno del tempo minimo di percorrenza o lascia poco margine "
+               "(docs/marcia.md)");
   }
 
   // When the texts the names point at are not there, the author most likely
@@ -137,6 +141,7 @@ class compila_cmd final : public comando {
   std::string formato_ = "testo";
   std::string colore_ = "auto";
   bool silenzioso_ = false;
+  bool orario_ = false;
   bool rigido_ = false;
   bool watch_ = false;
   bool polling_ = false;

@@ -12,7 +12,9 @@ Over every case of the author-mistake corpus (tools/testdata/errori):
     checked against the case's atteso.txt.
 And over the files compiled from the template: `dump --json` of each, with
 and without --non-vuote, against docs/schemi/dump.schema.json, and the
-model `dump --riepilogo --json` prints against docs/schemi/vista.schema.json.
+model `dump --riepilogo --json` prints against docs/schemi/vista.schema.json;
+and `orario --formato json` of the template, with either train model,
+against docs/schemi/orario.schema.json.
 Usage: formati_test.py BINARIO SOURCE_DIR. Exit 77 when jsonschema is missing.
 """
 import json
@@ -62,6 +64,18 @@ def schema(nome, *altri):
     s = leggi_schema(nome)
     negozio = {a["$id"]: a for a in map(leggi_schema, altri)}
     return jsonschema.Draft202012Validator(s, resolver=jsonschema.RefResolver.from_schema(s, store=negozio))
+
+
+def marcia_del_modello(radice, orario):
+    """The template's fastest run and sections, against their schema."""
+    d = radice / "modello"
+    for modello in ([], ["--accelerazione", "0.5", "--decelerazione", "0.6"]):
+        j = json.loads(esegui(["orario", "--dir", str(d), "--line", "Prova", "--train", "7", "--formato", "json"]
+                              + modello, check=True).stdout)
+        if len(j.get("tratte") or []) != 12 or not j.get("marcia"):
+            guasto("orario", "%d tratte, %d punti" % (len(j.get("tratte") or []), len(j.get("marcia") or [])))
+        for e in orario.iter_errors(j):
+            guasto("orario", "JSON: " + e.message)
 
 
 def modello_vista(radice, vista, dump):
@@ -164,6 +178,7 @@ def main():
     with tempfile.TemporaryDirectory() as radice:
         radice = pathlib.Path(radice)
         modello_vista(radice, vista, dump)
+        marcia_del_modello(radice, schema("orario.schema.json"))
         for caso in casi:
             d = radice / caso
             shutil.copytree(CORPUS / caso, d)
