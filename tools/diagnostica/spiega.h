@@ -10,9 +10,10 @@
 namespace binario {
 
 // The explanation of a code ("16"), a check's short name ("fuori-griglia"),
-// a warning's id ("velocita-a-passi"), a key or the start of one ("pend",
-// "progressiva chilometrica uno") or a key's field ("segnale.tempo",
-// "stazione.3"); nothing when the word is none of them.
+// a diagnostic's id ("velocita-a-passi", "oltre-fine-linea"), a key or the
+// start of one ("pend", "progressiva chilometrica uno") or a key's field
+// ("segnale.tempo", "stazione.3", "stazione.orario"); nothing when the word
+// is none of them.
 std::optional<std::string> spiega(std::string_view parola);
 
 // The words `spiega` knows that come closest to `parola`, for a did-you-mean.
