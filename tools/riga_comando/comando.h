@@ -47,6 +47,11 @@ std::vector<std::unique_ptr<comando>> comandi_binario();
 // A usage error or a failed file operation, said on standard error.
 int uso(std::ostream& err, const std::string& messaggio);
 
+// Whatever of `linea` and `treno` is empty, from the one pair of texts in
+// `cartella` that agrees with the other; why not, when there is no such pair
+// or more than one.
+std::optional<std::string> completa_coppia(const std::string& cartella, std::string& linea, std::string& treno);
+
 // A --dir that names something other than a directory, said as it is.
 std::optional<std::string> non_una_cartella(const std::string& cartella);
 
