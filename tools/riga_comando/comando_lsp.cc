@@ -15,7 +15,7 @@ class lsp_cmd final : public comando {
         app.add_subcommand("lsp", "Server del Language Server Protocol per i testi di descrizione, su standard input e output");
     lsp->footer(
         "Per l'editor: diagnostiche mentre si scrive, descrizione delle chiavi, completamento, simboli, correzioni "
-        "rapide, nomi dei campi tra i valori, aiuto sulla firma, colori semantici, formattazione e pieghe. Non scrive mai su disco. Configurazione per Neovim, VS Code e Helix in tools/README.md.");
+        "rapide, nomi dei campi tra i valori, aiuto sulla firma, colori semantici, formattazione e pieghe. Non scrive mai su disco. Configurazione per Neovim, VS Code e Helix in editor.md, tra la documentazione.");
     return lsp;
   }
 

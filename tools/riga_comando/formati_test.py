@@ -8,7 +8,7 @@ Over every case of the author-mistake corpus (tools/testdata/errori):
   - `check --formato sarif` validated by the SARIF validator
     (@microsoft/sarif-multitool), when scripts/setup has installed it;
   - `check`'s text read into Neovim's quickfix list with the errorformat
-    given in tools/README.md, each entry's file, line, column and type
+    given in docs/editor.md, each entry's file, line, column and type
     checked against the case's atteso.txt.
 And over the files compiled from the template: `dump --json` of each, with
 and without --non-vuote, against docs/schemi/dump.schema.json, and the
@@ -96,11 +96,11 @@ def modello_della_pagina(caso, d, radice, vista):
 
 
 def errorformat():
-    """The errorformat line of tools/README.md, as a user would copy it."""
-    testo = (SORGENTI / "tools" / "README.md").read_text(encoding="utf-8")
+    """The errorformat line of docs/editor.md, as a user would copy it."""
+    testo = (SORGENTI / "docs" / "editor.md").read_text(encoding="utf-8")
     m = re.search(r"^set errorformat=.*$", testo, re.M)
     if not m:
-        raise SystemExit("tools/README.md: nessuna riga 'set errorformat='")
+        raise SystemExit("docs/editor.md: nessuna riga 'set errorformat='")
     return m.group(0)
 
 
