@@ -189,8 +189,20 @@ def main():
                 voci = quickfix(testo, d, efm)
                 trovati = [(v["type"], pathlib.Path(v["file"]).name, v["lnum"], v["col"])
                            for v in voci if v["type"] in ("E", "W")]
-                if sorted(trovati) != sorted(attesi(caso)):
-                    guasto(caso, "quickfix: %r invece di %r" % (trovati, attesi(caso)))
+                # A warning of the same cause as an earlier one is a note at
+                # its place, under that one.
+                previsti = attesi(caso)
+                note = [(pathlib.Path(v["file"]).name, v["lnum"], v["col"]) for v in voci if v["type"] == "N"]
+                for w in j["warnings"]:
+                    if w.get("same_cause_as") is None:
+                        continue
+                    posto = (pathlib.Path(w["file"]).name, w["line"], w["column"])
+                    if ("W",) + posto in previsti:
+                        previsti.remove(("W",) + posto)
+                    if posto not in note:
+                        guasto(caso, "quickfix: nessuna nota a %r" % (posto,))
+                if sorted(trovati) != sorted(previsti):
+                    guasto(caso, "quickfix: %r invece di %r" % (trovati, previsti))
                 for v in voci:
                     if v["type"] not in ("E", "W", "N") or v["col"] < 1 or v["lnum"] < 1:
                         guasto(caso, "quickfix: voce %r" % v)
