@@ -215,6 +215,16 @@ std::optional<std::string> parola_vicina(std::string_view parola) {
   return piu_vicino(parola, tutte);
 }
 
+std::vector<std::string> parole_spiegate() {
+  std::vector<std::string> parole;
+  for (const voce_codice& v : tabella_codici()) parole.emplace_back(v.id);
+  for (const regola_silenziosa& r : tabella_regole()) parole.emplace_back(r.id);
+  for (const voce_segnalazione& s : tabella_segnalazioni()) parole.emplace_back(s.id);
+  for (const voce_chiave& v : tabella_chiavi())
+    if (v.chiave.find(' ') == std::string_view::npos) parole.emplace_back(v.chiave);
+  return parole;
+}
+
 std::string pagina_riferimento() {
   std::string out =
       "# Codici di errore\n\n"

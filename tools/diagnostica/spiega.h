@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace binario {
 
@@ -18,6 +19,10 @@ std::optional<std::string> spiega(std::string_view parola);
 
 // The words `spiega` knows that come closest to `parola`, for a did-you-mean.
 std::optional<std::string> parola_vicina(std::string_view parola);
+
+// Every single word `spiega` answers for: the ids of codes, rules and other
+// diagnostics, and the keys written without a blank; for completion.
+std::vector<std::string> parole_spiegate();
 
 // docs/codici.md as it must read: a test keeps the file equal to it.
 std::string pagina_riferimento();
