@@ -8,8 +8,9 @@
 #   share/man/man1/binario.1, genera.1
 #   share/bash-completion/completions/binario, share/zsh/vendor-completions/_binario,
 #     share/fish/vendor_completions.d/binario.fish
-#   share/doc/binario/: README.md, CHANGELOG.md, binario.md (the commands and
-#     the editors' setup), formati.md, codici.md, chiavi.md, regole.md
+#   share/doc/binario/: README.md, CHANGELOG.md, binario.md (the commands),
+#     formati.md, codici.md, chiavi.md, regole.md, editor.md (the editors'
+#     setup), sviluppo.md (for Binario's own developers)
 # Windows (the cross build): binario.exe, genera.exe, LEGGIMI.txt and the same
 # documentation as .txt files with CR LF, in one folder; the same folder is
 # what the .msi installs (build-win/binario.wxs).
@@ -24,7 +25,9 @@ set(binario_documenti
   "docs/formati.md;formati"
   "docs/codici.md;codici"
   "docs/chiavi.md;chiavi"
-  "docs/regole.md;regole")
+  "docs/regole.md;regole"
+  "docs/editor.md;editor"
+  "docs/sviluppo.md;sviluppo")
 list(LENGTH binario_documenti n_documenti)
 math(EXPR ultimo_documento "${n_documenti} - 2")
 set(binario_mappa "")

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "base/nomi_file.h"
-#include "documents/documento_scritto.h"
+#include "testing/documento_scritto.h"
 #include "sources/nomi.h"
 
 namespace binario {

@@ -103,7 +103,7 @@ void lettore_campi::consuma_delimitatore() {
 
 void lettore_campi::inizio_campo(const char* tipo) {
   // Reading past the end is the platform's "input past end of file".
-  if (fine()) guasta("valori-mancanti", std::string("il file finisce prima di questo valore (") + tipo + ")");
+  if (fine()) guasta(segnalazione::valori_mancanti, std::string("il file finisce prima di questo valore (") + tipo + ")");
   riga_campo_ = riga_;
 }
 
@@ -184,42 +184,42 @@ int64_t lettore_campi::leggi_numero(int64_t minimo, int64_t massimo, const char*
     double v = 0;
     const auto [fine_numero, ec] = leggi_reale(t.data(), t.data() + t.size(), v);
     if (ec != std::errc() || fine_numero != t.data() + t.size())
-      guasta("non-numerico", "\"" + std::string(t) + "\" non si legge come numero");
+      guasta(segnalazione::non_numerico, "\"" + std::string(t) + "\" non si legge come numero");
     n = arrotonda_intero(v);
     // "13.000" is 13 exactly, and no author means it.
     const bool detto = static_cast<double>(n) != v || forma_di_numero_letto(t, n);
     if (detto && arrotondati_.size() < 16) arrotondati_.push_back(letti_.back());
   }
   if (n < minimo || n > massimo)
-    guasta("fuori-intervallo", "\"" + std::string(t) + "\" non sta nella sua colonna, che va da " +
+    guasta(segnalazione::fuori_intervallo, "\"" + std::string(t) + "\" non sta nella sua colonna, che va da " +
                                    std::to_string(minimo) + " a " + std::to_string(massimo));
   return n;
 }
 
 // A value read across the end of its key line means the line was short:
 // the author must look at that line, not at the next one's key.
-void lettore_campi::guasta(const char* id, const std::string& motivo) const {
-  if (letti_.empty()) throw errore_campo(id, motivo, prossimo(), 0, "");
+void lettore_campi::guasta(segnalazione id, const std::string& motivo) const {
+  if (letti_.empty()) throw errore_campo(id_di(id), motivo, prossimo(), 0, "");
   const posizione_campo& chiave = letti_.front();
   const int indice = static_cast<int>(letti_.size()) - 1;
-  const bool altrove = std::string_view(id) == "valori-mancanti" || letti_.back().riga != chiave.riga;
+  const bool altrove = id == segnalazione::valori_mancanti || letti_.back().riga != chiave.riga;
   if (indice > 0 && altrove) {
     posizione_campo fine_riga = chiave;
     for (const posizione_campo& p : letti_)
       if (p.riga == chiave.riga) fine_riga = p;
     fine_riga.colonna = fine_riga.fine_colonna;
     fine_riga.testo.clear();
-    throw errore_campo("valori-mancanti", "la riga ha meno valori del dovuto: il valore " + std::to_string(indice) +
+    throw errore_campo(id_di(segnalazione::valori_mancanti), "la riga ha meno valori del dovuto: il valore " + std::to_string(indice) +
                                               " non c'è",
                        fine_riga, indice, chiave.testo);
   }
-  throw errore_campo(id, motivo, letti_.back(), indice, chiave.testo);
+  throw errore_campo(id_di(id), motivo, letti_.back(), indice, chiave.testo);
 }
 
 void lettore_campi::guasta_non_numerico(std::string_view t) const {
   const std::string q = "\"" + std::string(t) + "\"";
   if (t.find(':') != std::string_view::npos)
-    guasta("orario-con-due-punti", q + " è un orario con i due punti: ore, minuti e secondi vanno in tre valori "
+    guasta(segnalazione::orario_con_due_punti, q + " è un orario con i due punti: ore, minuti e secondi vanno in tre valori "
                                        "separati da virgole");
   if (const std::optional<forma_letta> f = forma_di_non_numero(t)) guasta(f->id.data(), f->messaggio);
   size_t cifre = 0;
@@ -227,9 +227,9 @@ void lettore_campi::guasta_non_numerico(std::string_view t) const {
                               t[cifre] == '+'))
     ++cifre;
   if (cifre > 0 && cifre < t.size())
-    guasta("unita-dopo-numero", q + " ha qualcosa dopo il numero (un'unità?): scrivi solo \"" +
+    guasta(segnalazione::unita_dopo_numero, q + " ha qualcosa dopo il numero (un'unità?): scrivi solo \"" +
                                     std::string(t.substr(0, cifre)) + "\"");
-  guasta("non-numerico", q + " non è un numero");
+  guasta(segnalazione::non_numerico, q + " non è un numero");
 }
 
 int32_t lettore_campi::leggi_long() { return static_cast<int32_t>(leggi_numero(INT32_MIN, INT32_MAX, "Long")); }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/status.h"
+#include "sources/segnalazioni.h"
 
 namespace binario {
 
@@ -77,7 +78,7 @@ class lettore_campi {
   // Consumes a comma or a line end if one is next.
   void consuma_delimitatore();
 
-  [[noreturn]] void guasta(const char* id, const std::string& motivo) const;
+  [[noreturn]] void guasta(segnalazione id, const std::string& motivo) const;
   [[noreturn]] void guasta_non_numerico(std::string_view t) const;
   void apri_campo();
   void chiudi_campo(size_t da);

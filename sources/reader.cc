@@ -25,6 +25,7 @@
 #include "sources/forme.h"
 #include "base/reale.h"
 #include "sources/reader_internal.h"
+#include "sources/segnalazioni.h"
 
 namespace binario {
 namespace lettura {
@@ -33,9 +34,9 @@ lettore_campi apri(stato_compilazione& f, const std::string& percorso) {
   std::shared_ptr<const std::string> testo;
   if (Status s = f.fs.read_file_shared(percorso, &testo); !s.is_ok()) {
     if (s.numero() == kErroreFileNonTrovato)
-      throw guasto_in_lettura("file-mancante", "il file del servizio non esiste: crealo accanto al file della linea (\"binario "
+      throw guasto_in_lettura(id_di(segnalazione::file_mancante), "il file del servizio non esiste: crealo accanto al file della linea (\"binario "
                                                "export\" scrive un modello da cui partire)");
-    throw guasto_in_lettura("file-illeggibile", s.to_string());
+    throw guasto_in_lettura(id_di(segnalazione::file_illeggibile), s.to_string());
   }
   return lettore_campi(std::move(testo));
 }
@@ -123,7 +124,7 @@ void avvisa_se_sconosciuta(stato_compilazione& f, const lettore_campi& campi, co
                                     : testo_descrizione::linea;
     for (std::string_view s : sezioni_di(t))
       if (distanza(s, nome) == 0 && s.size() == nome.size()) return;
-    id = "sezione-sconosciuta";
+    id = nome_segnalazione(segnalazione::sezione_sconosciuta);
   }
   if (!f.conta_avviso(f.origine_corrente, riga, id, campo)) return;
   avviso_registrato a{f.origine_corrente, riga, campo, 0, 0, std::string(id), ""};

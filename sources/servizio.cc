@@ -18,6 +18,7 @@
 #include "compile/placement.h"
 #include "sources/campi.h"
 #include "sources/reader_internal.h"
+#include "sources/segnalazioni.h"
 
 namespace binario::lettura {
 namespace {
@@ -94,7 +95,7 @@ class lettura_servizio {
   void velocita_fino_a(int64_t fino) {
     if (!entro_byte(f_.velocita_corrente))
       // Written only when the next line is read: the fault is the line that gave the speed.
-      throw errore_campo("fuori-intervallo",
+      throw errore_campo(id_di(segnalazione::fuori_intervallo),
                          "\"" + campo_velocita_.testo + "\" km/h non sta nella sua colonna, che va da 0 a 1277 km/h",
                          campo_velocita_, 2, "velocita");
     riempi_profilo(f_, f_.cella_velocita, fino, &cella::velocita_limite, velocita_in_byte(f_.velocita_corrente));
@@ -319,9 +320,9 @@ class lettura_servizio {
     if (m < 0 || m >= 60) avvisa(f_, campi_, 15, "orario-fuori-scala", "i minuti vanno da 0 a 59, non " + std::to_string(m));
     if (s < 0 || s >= 60) avvisa(f_, campi_, 16, "orario-fuori-scala", "i secondi vanno da 0 a 59, non " + std::to_string(s));
     if (v.orario < ultimo_orario_) {
-      avvisa(f_, campi_, 14, "orario-indietro", "l'orario di questa stazione viene prima di quello della precedente");
+      avvisa(f_, campi_, 14, id_di(segnalazione::orario_indietro), "l'orario di questa stazione viene prima di quello della precedente");
       if (stazione_precedente_)
-        correla(f_, campi_.campo(14).riga, "orario-indietro", stazione_precedente_->origine, stazione_precedente_->riga,
+        correla(f_, campi_.campo(14).riga, id_di(segnalazione::orario_indietro), stazione_precedente_->origine, stazione_precedente_->riga,
                 "la stazione precedente");
     }
     ultimo_orario_ = v.orario;

@@ -27,6 +27,7 @@
 #include "tools/diagnostica/messaggi.h"
 #include "tools/diagnostica/plausibili.h"
 #include "base/testo.h"
+#include "sources/segnalazioni.h"
 
 namespace binario {
 
@@ -109,7 +110,7 @@ std::optional<std::string> suggerimento_per(const errore_registrato& e) {
   if (!e.campo) return std::nullopt;
   if (const std::optional<forma_letta> f = forma_di_non_numero(e.campo->testo); f && f->id == e.id_motivo)
     return f->suggerimento.empty() ? std::nullopt : std::optional<std::string>(utf8_da_cp1252(f->suggerimento));
-  if (e.id_motivo == "unita-dopo-numero") {
+  if (e.id_motivo == id_di(segnalazione::unita_dopo_numero)) {
     const std::string& t = e.campo->testo;
     const size_t fine = t.find_first_not_of("+-0123456789.");
     return t.substr(0, fine);
@@ -209,7 +210,7 @@ diagnostica diagnostica_di(const errore_registrato& e, const contesto& c, const 
   d.posizione = e.posizione;
   const voce_codice* voce = voce_di_codice(e.codice);
   d.messaggio = std::string(messaggio_errore(e.codice));
-  d.id = voce != nullptr ? std::string(voce->id) : "codice-sconosciuto";
+  d.id = voce != nullptr ? std::string(voce->id) : id_di(segnalazione::codice_sconosciuto);
   d.interrompe = e.interrompe;
   const sorgente* s = c.di(e.origine);
   int riga = e.riga;
@@ -251,7 +252,7 @@ diagnostica diagnostica_di(const errore_registrato& e, const contesto& c, const 
                   (sp != nullptr ? " nel " + nome_testo(c, sp) : std::string()) +
                   " ferma la lettura a questa riga, la prima che posa un segnale o un rallentamento: correggi "
                   "quell'errore";
-    d.id = "arresto-per-errore-precedente";
+    d.id = id_di(segnalazione::arresto_per_errore_precedente);
     d.correlati.push_back({sp != nullptr ? sp->percorso : "", prima.riga,
                            prima.campo ? std::optional<int>(prima.campo->colonna) : std::nullopt,
                            "l'errore " + std::to_string(prima.codice) + " è qui"});
@@ -310,14 +311,14 @@ void spiega_chiave(avviso& v, const std::string& campo, origine_errore o) {
   const testo_descrizione t = o == origine_errore::descrizione_linea ? testo_descrizione::linea : testo_descrizione::servizio;
   const testo_descrizione altro = t == testo_descrizione::linea ? testo_descrizione::servizio : testo_descrizione::linea;
   if (e_numero(campo)) {
-    v.id = "valore-in-piu";
+    v.id = id_di(segnalazione::valore_in_piu);
     v.messaggio = "\"" + campo + "\" " + std::string(kMessaggioValoreInPiu);
     return;
   }
   v.id = "chiave-sconosciuta";
   v.messaggio = "\"" + campo + "\" " + std::string(kMessaggioChiaveIgnorata);
   if (const voce_chiave* k = chiave_di_campo(campo, altro)) {
-    v.id = "chiave-di-altro-file";
+    v.id = id_di(segnalazione::chiave_di_altro_file);
     v.messaggio += "; \"" + chiave_letta(campo, *k) + "\" è una chiave del " +
                    (altro == testo_descrizione::linea ? "file della linea" : "file del servizio");
     return;
@@ -347,7 +348,7 @@ void raccogli_avvisi(const Form1& form, const contesto& c, esito_compilazione& e
     const std::string file = s != nullptr ? s->percorso : "";
     std::string campo = utf8_da_cp1252(a.campo);
     if (a.id.empty() && !esito.avvisi.empty() && a.riga > 0 && esito.avvisi.back().file == file &&
-        esito.avvisi.back().riga == a.riga && esito.avvisi.back().id != "sezione-sconosciuta") {
+        esito.avvisi.back().riga == a.riga && esito.avvisi.back().id != id_di(segnalazione::sezione_sconosciuta)) {
       esito.avvisi.back().campi.push_back(std::move(campo));
       continue;
     }
@@ -364,7 +365,7 @@ void raccogli_avvisi(const Form1& form, const contesto& c, esito_compilazione& e
     if (s != nullptr) v.sorgente = riga_di(*s, a.riga);
     if (a.id.empty()) {
       spiega_chiave(v, campo, a.origine);
-    } else if (a.id == "sezione-sconosciuta") {
+    } else if (a.id == id_di(segnalazione::sezione_sconosciuta)) {
       v.id = a.id;
       spiega_sezione(v, campo, a.origine);
     } else {
@@ -488,13 +489,14 @@ void togli_doppioni(esito_compilazione& esito) {
     if (a.id == "chiave-sconosciuta" && vale_per(a, "chiave-fuori-sezione", false) && !a.campi.empty() &&
         chiave_di_campo(a.campi.front(), testo_descrizione::linea) != nullptr)
       return true;
-    if (a.id == "generale-mancante") return vale_per(a, "file-vuoto", false) || vale_per(a, "senza-chiavi", false);
+    if (a.id == "generale-mancante") return vale_per(a, id_di(segnalazione::file_vuoto), false) ||
+                                         vale_per(a, id_di(segnalazione::senza_chiavi), false);
     // A line read otherwise than written is said by what the author wrote.
-    if (a.id == "chiave-sconosciuta" || a.id == "valore-in-piu")
+    if (a.id == "chiave-sconosciuta" || a.id == id_di(segnalazione::valore_in_piu))
       for (std::string_view causa :
            {"virgola-nel-nome", "punto-e-virgola", "lineetta", "unita-dopo-spazio", "virgola-decimale"})
         if (vale_per(a, causa, true)) return true;
-    if (a.id == "oltre-fine-linea") return errore_su(a);
+    if (a.id == id_di(segnalazione::oltre_fine_linea)) return errore_su(a);
     if (a.id == "valore-avvolto") return vale_per(a, "aderenza-oltre-100", true);
     // "13.400" is said as a thousands point, not as the metre 13 it became.
     if (a.id == "posizione-alla-cella") return vale_per(a, "punto-migliaia", true);
@@ -502,7 +504,7 @@ void togli_doppioni(esito_compilazione& esito) {
     if (const regola_silenziosa* r = regola_di_id(a.id); r != nullptr && r->luogo == luogo_regola::plausibilita)
       return errore_su(a) || (a.id != "aderenza-oltre-100" && vale_per(a, "valore-avvolto", true));
     // A station past the line's end is said as such; its stop point with it.
-    if (a.id == "fermata-oltre-fine") return vale_per(a, "oltre-fine-linea", true);
+    if (a.id == "fermata-oltre-fine") return vale_per(a, id_di(segnalazione::oltre_fine_linea), true);
     return false;
   });
 }

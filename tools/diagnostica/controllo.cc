@@ -16,6 +16,7 @@
 #include "sources/forme.h"
 #include "tools/diagnostica/messaggi.h"
 #include "base/testo.h"
+#include "sources/segnalazioni.h"
 
 namespace binario {
 
@@ -147,7 +148,7 @@ class controllo {
       const campo_chiave& k = v->campi[i - 1];
       if (i >= campi.size()) {
         const campo_riga fine{campi.back().fine_colonna, campi.back().fine_colonna + 1, ""};
-        errore(codice::valore_illeggibile, fine, "valori-mancanti",
+        errore(codice::valore_illeggibile, fine, id_di(segnalazione::valori_mancanti),
                "la riga ha " + std::to_string(campi.size() - 1) + " valori, " + come_scritta(primo) +
                    " ne vuole " + std::to_string(v->campi.size()) + ": manca il valore " + std::to_string(i) +
                    " (" + std::string(k.esteso.empty() ? k.nome : k.esteso) + ")");
@@ -174,9 +175,9 @@ class controllo {
         if (!f->suggerimento.empty()) d.suggerimento = utf8_da_cp1252(f->suggerimento);
         tipi_.tieni(errori_, std::move(d));
       } else if (c.testo.find(':') != std::string_view::npos)
-        errore(codice::valore_illeggibile, c, "orario-con-due-punti", nome + q + " è un orario con i due punti: ore, minuti e secondi vanno in tre valori");
+        errore(codice::valore_illeggibile, c, id_di(segnalazione::orario_con_due_punti), nome + q + " è un orario con i due punti: ore, minuti e secondi vanno in tre valori");
       else
-        errore(codice::valore_illeggibile, c, "non-numerico", nome + q + " non è un numero intero");
+        errore(codice::valore_illeggibile, c, id_di(segnalazione::non_numerico), nome + q + " non è un numero intero");
       return false;
     }
     if (const std::optional<forma_letta> f = forma_di_numero_letto(c.testo, arrotonda_intero(x))) {
@@ -191,7 +192,7 @@ class controllo {
     if (tipo.find("multiplo di 100") != std::string_view::npos && static_cast<int64_t>(x) % 100 != 0)
       errore(codice::zona_non_multipla, c, "zona-non-multipla", nome + q + " non è multiplo di 100");
     if (x < static_cast<double>(k.minimo) || x > static_cast<double>(k.massimo))
-      errore(codice::valore_illeggibile, c, "fuori-intervallo",
+      errore(codice::valore_illeggibile, c, id_di(segnalazione::fuori_intervallo),
              nome + q + " è fuori dall'intervallo, da " + std::to_string(k.minimo) + " a " + std::to_string(k.massimo));
     return true;
   }
@@ -275,7 +276,7 @@ class avvisi_testo {
     bool tutte_vuote = true;
     for (size_t i = 0; i < t_.righe.size() && tutte_vuote; ++i) tutte_vuote = vuota(t_.righe[i]);
     if (tutte_vuote) {
-      intero_file("file-vuoto", std::string("il file ") + (t_.testo == testo_descrizione::linea ? "della linea" : "del servizio") +
+      intero_file(id_di(segnalazione::file_vuoto), std::string("il file ") + (t_.testo == testo_descrizione::linea ? "della linea" : "del servizio") +
                                     " è vuoto: non ne viene letto nulla (\"binario export\" scrive un modello da cui partire)");
       return;
     }
@@ -313,7 +314,7 @@ class avvisi_testo {
     fuori_parte(fuori_generale_);
     fuori_parte(fuori_sezioni_);
     if (!chiavi)
-      intero_file("senza-chiavi", "nessuna riga del file comincia con una chiave: non ne viene letto nulla "
+      intero_file(id_di(segnalazione::senza_chiavi), "nessuna riga del file comincia con una chiave: non ne viene letto nulla "
                                   "(le elenca \"binario explain --reference\")");
     // Of a file without keys nothing is read, the last line with the rest.
     else if (q_.letto_fino_in_fondo)
@@ -643,7 +644,7 @@ class avvisi_testo {
     utf8_ = true;
     const std::string_view byte = riga.substr(u->inizio, u->lunghezza);
     avviso a = sul_campo(n, riga, byte, static_cast<int>(u->inizio) + 1, static_cast<int>(u->inizio + u->lunghezza) + 1,
-                         "testo-utf8",
+                         id_di(segnalazione::testo_utf8),
                          "\"" + utf8_da_cp1252(byte) + "\" sono i byte UTF-8 di \"" + std::string(byte) +
                              "\": il file si legge in Windows-1252 e così finisce nei file binari; salvalo in "
                              "Windows-1252 (ANSI)");
@@ -662,7 +663,7 @@ class avvisi_testo {
     std::string cosa = come_scritta(campi.front().testo);
     if (const std::optional<size_t> i = campo_di_testo(v); i && *i < campi.size())
       cosa += " " + utf8_da_cp1252(campi[*i].testo);
-    avviso a = sul_campo(n, riga, campi[1].testo, campi[1].colonna, campi[1].fine_colonna, "oltre-fine-linea",
+    avviso a = sul_campo(n, riga, campi[1].testo, campi[1].colonna, campi[1].fine_colonna, id_di(segnalazione::oltre_fine_linea),
                          cosa + " al metro " + utf8_da_cp1252(campi[1].testo) + " è oltre la fine della linea, lunga " +
                              std::to_string(*q_.lunghezza) + " m");
     if (!riga_lunghezza_) riga_lunghezza_ = q_.testo_lunghezza ? riga_della_lunghezza(*q_.testo_lunghezza) : 0;

@@ -128,10 +128,57 @@ TEST(BinarioDiagnostica, CheckNonScriveECompileNonCambia) {
   EXPECT_EQ(riassunto(controllo), riassunto(compilato));
 }
 
+// Warnings of one cause (one kind, the same other place) are said once, with
+// the places of the rest; another kind, or another place named, stays apart.
+TEST(BinarioDiagnostica, AvvisiDiUnaCausaDettiUnaVolta) {
+  const auto oltre = [](int riga, const std::string& cosa, const std::string& lunghezza_a) {
+    avviso a;
+    a.file = "d/L_7-.txt";
+    a.riga = riga;
+    a.colonna = 13;
+    a.id = "oltre-fine-linea";
+    a.messaggio = cosa + " è oltre la fine della linea";
+    a.correlati.push_back({"d/L_linea.txt", 2, std::nullopt, "la lunghezza della linea è data " + lunghezza_a});
+    return a;
+  };
+  esito_compilazione e;
+  e.avvisi = {oltre(11, "stazione", "qui"), oltre(16, "segnale", "qui"), oltre(18, "segnale", "altrove"),
+              oltre(20, "rallentamento", "qui")};
+  e.avvisi[2].correlati.front().riga = 3;
+  e.avvisi.push_back(e.avvisi[0]);
+  e.avvisi.back().id = "avvisi-sovrascritti";
+  // Without another place, the same words are the same cause.
+  for (const auto& [riga, chiave] : {std::pair{30, "Pendenza"}, {31, "Curva"}, {32, "Pendenza"}}) {
+    avviso a;
+    a.file = "d/L_linea.txt";
+    a.riga = riga;
+    a.id = "chiave-approssimata";
+    a.messaggio = std::string("\"") + chiave + "\" è stata presa per una chiave";
+    e.avvisi.push_back(a);
+  }
+  EXPECT_EQ(testo_diagnostica(e),
+            "d/L_7-.txt:11:13: avviso: stazione è oltre la fine della linea [oltre-fine-linea]\n"
+            "d/L_linea.txt:2:1: nota: la lunghezza della linea è data qui\n"
+            "d/L_7-.txt:16:13: nota: lo stesso qui: segnale è oltre la fine della linea\n"
+            "d/L_7-.txt:20:13: nota: lo stesso qui: rallentamento è oltre la fine della linea\n"
+            "d/L_7-.txt:18:13: avviso: segnale è oltre la fine della linea [oltre-fine-linea]\n"
+            "d/L_linea.txt:3:1: nota: la lunghezza della linea è data altrove\n"
+            "d/L_7-.txt:11:13: avviso: stazione è oltre la fine della linea [avvisi-sovrascritti]\n"
+            "d/L_linea.txt:2:1: nota: la lunghezza della linea è data qui\n"
+            "d/L_linea.txt:30: avviso: \"Pendenza\" è stata presa per una chiave [chiave-approssimata]\n"
+            "d/L_linea.txt:32:1: nota: lo stesso qui: \"Pendenza\" è stata presa per una chiave\n"
+            "d/L_linea.txt:31: avviso: \"Curva\" è stata presa per una chiave [chiave-approssimata]\n"
+            "binario: nessun errore, 8 avvisi; nessun file binario scritto\n");
+  const nlohmann::ordered_json j = json_compilazione(e);
+  std::vector<nlohmann::ordered_json> stessa_causa;
+  for (const auto& a : j["warnings"]) stessa_causa.push_back(a["same_cause_as"]);
+  EXPECT_EQ(stessa_causa, (std::vector<nlohmann::ordered_json>{nullptr, 0, nullptr, 0, nullptr, nullptr, nullptr, 5}));
+}
+
 TEST(BinarioDiagnostica, TestoConColonnaEAccento) {
   const fs::path caso = fs::path(BINARIO_SOURCE_DIR) / "tools" / "testdata" / "errori" / "segnale-su-segnale";
   const std::string t = testo_diagnostica(compila_caso(caso));
-  EXPECT_NE(t.find("/d/Prova_7-.txt:15:14: errore 16 al metro 560: "), std::string::npos) << t;
+  EXPECT_NE(t.find("/d/Prova_7-.txt:15:14: errore: il segnale cade"), std::string::npos) << t;
   EXPECT_NE(t.find("    15 | segnale,     560,  2,  4,  0,  0,  0,  0,  0,  0,  0,  0\n"
                    "       |              ^~~\n"),
             std::string::npos)

@@ -63,5 +63,50 @@ TEST(BinarioIdentita, ConvertitaInWindows1252) {
   EXPECT_EQ(identita_cp1252("Valmera-Lusa"), "Valmera-Lusa");
 }
 
+// The pairs a folder holds, as --linea and --treno left out are taken from.
+TEST(BinarioIdentita, CoppieDiTestiInUnaCartella) {
+  struct Caso {
+    std::vector<std::string> nomi;
+    std::vector<coppia_testi> coppie;
+  };
+  const std::vector<Caso> casi = {
+      {{"Valmera_linea.txt", "Valmera_7-.txt", "note.txt"}, {{"Valmera", "7"}}},
+      {{"Valmera_7-.txt", "Valmera_linea.txt", "Valmera_12-.txt"}, {{"Valmera", "12"}, {"Valmera", "7"}}},
+      {{"A_linea.txt", "A_1-.txt", "B_linea.txt", "B_2-.txt"}, {{"A", "1"}, {"B", "2"}}},
+      {{"Valmera_linea.txt", "Valmera_7.txt"}, {}},     // the hyphen missing: no pair
+      {{"Valmera_linea.txt", "Lusa_7-.txt"}, {}},       // another line's service
+      {{"Valmera_linea.txt", "Valmera_-.txt"}, {}},     // no train between them
+      {{"Valmera_linea.txt", "Valmera_linea-.txt"}, {}},  // it would overwrite the line's files
+      {{"_linea.txt", "_7-.txt"}, {}},
+      {{}, {}},
+  };
+  for (const Caso& c : casi) EXPECT_EQ(coppie_nei_nomi(c.nomi), c.coppie) << testing::PrintToString(c.nomi);
+}
+
+// A text not where its name says, named as the author saved it.
+TEST(BinarioIdentita, TestoMancanteDettoConIlNomeVicino) {
+  struct Caso {
+    std::string cercato;
+    std::vector<std::string> presenti;
+    std::optional<std::string> detto;
+  };
+  const std::vector<Caso> casi = {
+      {"Valmera_7-.txt", {"Valmera_linea.txt", "Valmera_7.txt"},
+       "c'è Valmera_7.txt, senza il trattino prima di .txt: rinomina Valmera_7.txt in Valmera_7-.txt"},
+      {"Valmera_linea.txt", {"Valmera_linea.TXT", "Valmera_7-.txt"},
+       "c'è Valmera_linea.TXT, scritto con altre maiuscole: rinomina Valmera_linea.TXT in Valmera_linea.txt"},
+      {"Valmera_7-.txt", {"valmera_7-.txt"},
+       "c'è valmera_7-.txt, scritto con altre maiuscole: rinomina valmera_7-.txt in Valmera_7-.txt"},
+      {"Valmera_7-.txt", {"Valmera_7.TXT"},
+       "c'è Valmera_7.TXT, senza il trattino prima di .txt: rinomina Valmera_7.TXT in Valmera_7-.txt"},
+      {"Valmera_7-.txt", {"Valmera_linea.txt", "Valmera_12-.txt"},
+       "c'è Valmera_12-.txt, il servizio del treno 12: compila quello con --treno 12, oppure rinomina "
+       "Valmera_12-.txt in Valmera_7-.txt"},
+      {"Valmera_linea.txt", {"Valmera_7-.txt"}, std::nullopt},
+      {"Valmera_7-.txt", {"Lusa_7-.txt"}, std::nullopt},
+  };
+  for (const Caso& c : casi) EXPECT_EQ(nome_mancante_vicino(c.cercato, c.presenti, "Valmera"), c.detto) << c.cercato;
+}
+
 }  // namespace
 }  // namespace binario

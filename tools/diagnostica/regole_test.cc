@@ -295,7 +295,8 @@ TEST(RegoleSilenziose, ErroreDelPostPassNominaChiOccupa) {
                       "7: fine del rallentamento della riga 7 (metro 3500) occupa la cella 75 (metro 3700)",
                       "8: segnale della riga 8 (metro 3650) occupa la cella 74 (metro 3650)",
                       "9: segnale della riga 9 (metro 3750) occupa la cella 76 (metro 3750)"}));
-  const std::string t = testo_diagnostica(e);
+  // The cell as the compile records it is shown to who asks for it.
+  const std::string t = testo_diagnostica(e, {.dettagli = true});
   EXPECT_NE(t.find("Prova_7-.txt:6:18: errore 13 alla cella 75 (metro 3700): "), std::string::npos) << t;
 }
 

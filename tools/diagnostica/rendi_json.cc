@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tools/diagnostica/messaggi.h"
+#include "tools/diagnostica/gruppi.h"
 
 namespace binario {
 
@@ -61,6 +62,10 @@ nlohmann::ordered_json json_compilazione(const esito_compilazione& esito) {
                       {"source", o_null(testo_o_null(a.sorgente))},
                       {"message", a.messaggio}});
   for (size_t i = 0; i < esito.avvisi.size(); ++i) aggiungi_dettagli(avvisi[i], esito.avvisi[i]);
+  // The first warning of its cause, for those said with it.
+  for (size_t i = 0; i < esito.avvisi.size(); ++i) avvisi[i]["same_cause_as"] = nullptr;
+  for (const std::vector<size_t>& g : gruppi_di_avvisi(esito.avvisi))
+    for (size_t i = 1; i < g.size(); ++i) avvisi[g[i]]["same_cause_as"] = g.front();
 
   nlohmann::ordered_json riga = nullptr;
   std::string messaggio;

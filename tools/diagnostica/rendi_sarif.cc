@@ -7,6 +7,7 @@
 
 #include "tools/diagnostica/messaggi.h"
 #include "tools/diagnostica/spiega.h"
+#include "sources/segnalazioni.h"
 
 namespace binario {
 
@@ -56,7 +57,7 @@ class raccolta_regole {
 
 json risultato(const dettagli_diagnostica& d, const std::string& livello, const std::string& messaggio,
                const std::string& file, int riga, raccolta_regole& regole) {
-  const std::string id = d.id.empty() ? "senza-nome" : d.id;
+  const std::string id = d.id.empty() ? id_di(segnalazione::senza_nome) : d.id;
   json r = {{"ruleId", id}, {"ruleIndex", regole.indice(id)}, {"level", livello}, {"message", {{"text", messaggio}}}};
   json luoghi = json::array();
   if (auto p = luogo_fisico(file, riga, riga > 0 ? d.colonna : std::nullopt, d.fine_colonna))
@@ -118,7 +119,7 @@ nlohmann::ordered_json sarif_compilazione(const esito_compilazione& esito, std::
   for (const avviso& a : esito.avvisi) risultati.push_back(risultato(a, "warning", a.messaggio, a.file, a.riga, regole));
   if (esito.fatale) {
     dettagli_diagnostica d;
-    d.id = "controllo-finale";
+    d.id = id_di(segnalazione::controllo_finale);
     risultati.push_back(risultato(d, "error",
                                   "errore " + std::to_string(*esito.fatale) + ": " +
                                       std::string(messaggio_errore(*esito.fatale)),

@@ -6,10 +6,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/form1.h"
 #include "compile/codici.h"
 #include "tools/diagnostica/messaggi.h"
+#include "tools/diagnostica/gruppi.h"
 
 namespace binario {
 
@@ -74,6 +76,28 @@ std::string segno_sotto(const std::string& sorgente, int colonna, int fine_colon
   return segno;
 }
 
+// The code and the metre as the compile records them.
+std::string posto_registrato(const diagnostica& d) {
+  // The cell's own metre: the position the code records for a cell is one
+  // cell further on.
+  if (d.cella) return " alla cella " + std::to_string(*d.cella) + " (metro " + std::to_string(metro_di_cella(*d.cella)) + ")";
+  if (d.posizione) return " al metro " + std::to_string(*d.posizione);
+  return "";
+}
+
+// An error with no line of its own is placed by its metre alone.
+std::string metro_senza_riga(const diagnostica& d) {
+  if (d.riga > 0) return "";
+  if (d.cella) return " al metro " + std::to_string(metro_di_cella(*d.cella));
+  if (d.posizione) return " al metro " + std::to_string(*d.posizione);
+  return "";
+}
+
+std::string_view id_fatale(int32_t codice) {
+  const voce_codice* v = voce_di_codice(codice);
+  return v != nullptr ? v->id : std::string_view();
+}
+
 // SGR sequences as GCC colours its diagnostics, or nothing at all.
 class tinte {
  public:
@@ -122,7 +146,13 @@ void scrivi_note(std::string& out, const std::string& file, int riga, const dett
   out += t.luogo(luogo_nota(file, riga, d.colonna)) + ": " + testo;
 }
 
-std::string riepilogo(const esito_compilazione& esito) {
+// GCC's way of naming the check after its message: the word to give
+// `binario explain`.
+std::string con_id(const std::string& messaggio, const std::string& id) {
+  return id.empty() ? messaggio : messaggio + " [" + id + "]";
+}
+
+std::string riepilogo(const esito_compilazione& esito, bool dettagli) {
   std::string out = "binario: ";
   if (esito.guasto) out += "compilazione interrotta da un errore di file; ";
   out += plurale(esito.errori.size(), "errore", "errori", "nessun errore") + ", " +
@@ -130,7 +160,7 @@ std::string riepilogo(const esito_compilazione& esito) {
   if (esito.non_mostrati > 0)
     out += " (troppi: se ne mostrano al più " + std::to_string(kMassimoAvvisi) + " per tipo e per file; " +
            plurale(esito.non_mostrati, "altro non mostrato", "altri non mostrati", "") + ")";
-  if (esito.codice_errore != 0)
+  if (dettagli && esito.codice_errore != 0)
     out += "; codice_errore " + std::to_string(esito.codice_errore) + ", posizione_errore " +
            std::to_string(esito.posizione_errore);
   if (esito.file_scritti.empty()) {
@@ -148,23 +178,26 @@ std::string testo_diagnostica(const esito_compilazione& esito, const stile_testo
   const tinte t(stile.colore);
   std::string out;
   if (!stile.solo_errori) {
-    for (const avviso& a : esito.avvisi) {
-      out += t.luogo(luogo(a.file, a.riga, a.colonna)) + ": " + t.avviso("avviso:") + " " + visibile(a.messaggio) + "\n";
+    const std::vector<std::vector<size_t>> gruppi = gruppi_di_avvisi(esito.avvisi);
+    for (const std::vector<size_t>& g : gruppi) {
+      const avviso& a = esito.avvisi[g.front()];
+      out += t.luogo(luogo(a.file, a.riga, a.colonna)) + ": " + t.avviso("avviso:") + " " +
+             con_id(visibile(a.messaggio), a.id) + "\n";
       eco(out, a.riga, a.sorgente, a, t);
       scrivi_note(out, a.file, a.riga, a, t);
+      for (size_t i = 1; i < g.size(); ++i) {
+        const avviso& altro = esito.avvisi[g[i]];
+        out += t.luogo(luogo_nota(altro.file, altro.riga, altro.colonna)) + ": " + t.nota("nota:") +
+               " lo stesso qui: " + visibile(altro.messaggio) + "\n";
+      }
     }
   }
   for (const diagnostica& d : esito.errori) {
     out += t.luogo(luogo(d.file, d.riga, d.riga > 0 ? d.colonna : std::nullopt)) + ": " +
-           t.errore("errore " + std::to_string(d.codice));
-    if (d.cella)
-      // The cell's own metre: the position the code records for a cell is
-      // one cell further on.
-      out += " alla cella " + std::to_string(*d.cella) + " (metro " + std::to_string(metro_di_cella(*d.cella)) + ")";
-    else if (d.posizione)
-      out += " al metro " + std::to_string(*d.posizione);
-    out += ": " + visibile(d.messaggio);
-    if (d.finale) out += " [resta in codice_errore]";
+           (stile.dettagli ? t.errore("errore " + std::to_string(d.codice)) + posto_registrato(d)
+                           : t.errore("errore") + metro_senza_riga(d));
+    out += ": " + con_id(visibile(d.messaggio), d.id);
+    if (d.finale && stile.dettagli) out += " [resta in codice_errore]";
     if (d.dopo_arresto) out += " [trovato dopo l'arresto della lettura: i file binari non ne tengono conto]";
     out += "\n";
     eco(out, d.riga, d.sorgente, d, t);
@@ -174,14 +207,14 @@ std::string testo_diagnostica(const esito_compilazione& esito, const stile_testo
              nota_interruzione(d, esito.file_linea) + "\n";
   }
   if (esito.fatale)
-    out += "binario: " + t.errore("errore " + std::to_string(*esito.fatale)) + ": " +
-           std::string(messaggio_errore(*esito.fatale)) + "\n";
+    out += "binario: " + t.errore(stile.dettagli ? "errore " + std::to_string(*esito.fatale) : "errore") + ": " +
+           con_id(std::string(messaggio_errore(*esito.fatale)), std::string(id_fatale(*esito.fatale))) + "\n";
   if (esito.guasto) out += "binario: " + esito.guasto->testo() + "\n";
   for (const std::string& p : esito.persi) out += "binario: " + t.errore(p) + "\n";
-  if (!stile.solo_errori) out += riepilogo(esito);
+  if (!stile.solo_errori) out += riepilogo(esito, stile.dettagli);
   return out;
 }
 
-std::string riga_riepilogo(const esito_compilazione& esito) { return riepilogo(esito); }
+std::string riga_riepilogo(const esito_compilazione& esito, bool dettagli) { return riepilogo(esito, dettagli); }
 
 }  // namespace binario

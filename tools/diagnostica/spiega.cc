@@ -10,6 +10,7 @@
 #include "sources/campi.h"
 #include "sources/chiavi.h"
 #include "sources/regole.h"
+#include "sources/segnalazioni.h"
 
 namespace binario {
 
@@ -49,6 +50,13 @@ std::string di_campo(const campo_chiave& c, size_t indice, std::string_view rien
   return out;
 }
 
+std::string di_segnalazione(const voce_segnalazione& s) {
+  std::string out = "diagnostica " + std::string(s.id) + "\n";
+  out += "  significa:  " + std::string(s.significato) + "\n";
+  out += "  correzione: " + std::string(s.correzione) + "\n";
+  return out;
+}
+
 std::string intestazione_chiave(const voce_chiave& v) {
   return "chiave \"" + std::string(v.chiave) + "\" nella sezione " + std::string(v.sezione) + " del " +
          nome_testo(v.testo) + ": " + std::string(v.descrizione) + "\n";
@@ -80,6 +88,29 @@ bool comincia_con(std::string_view s, std::string_view prefisso) {
   return true;
 }
 
+// True when `parola` stands in `testo` as a word of its own.
+bool contiene_parola(std::string_view testo, std::string_view parola) {
+  for (size_t i = 0; i + parola.size() <= testo.size(); ++i) {
+    if (!comincia_con(testo.substr(i), parola)) continue;
+    const auto lettera = [](char x) { return (x >= 'a' && x <= 'z') || (x >= 'A' && x <= 'Z'); };
+    const bool prima = i == 0 || !lettera(testo[i - 1]);
+    const bool dopo = i + parola.size() == testo.size() || !lettera(testo[i + parola.size()]);
+    if (prima && dopo) return true;
+  }
+  return false;
+}
+
+// A field named as the author says it rather than as the table does: every
+// field whose name holds that word ("orario": ora, minuti e secondi).
+std::optional<std::string> di_campi_detti(const voce_chiave& v, std::string_view parola) {
+  std::string out;
+  for (size_t i = 0; i < v.campi.size(); ++i)
+    if (contiene_parola(v.campi[i].esteso, parola) || contiene_parola(v.campi[i].nome, parola))
+      out += di_campo(v.campi[i], i + 1, "  ");
+  if (out.empty()) return std::nullopt;
+  return intestazione_chiave(v) + out;
+}
+
 // "segnale.tempo", "stazione.3": a key (or the start of one) and a field.
 std::optional<std::string> di_campo_nominato(std::string_view parola) {
   const size_t punto = parola.rfind('.');
@@ -100,7 +131,8 @@ std::optional<std::string> di_campo_nominato(std::string_view parola) {
   if (c == nullptr) {
     int n = 0;
     const auto [fine, ec] = std::from_chars(campo.data(), campo.data() + campo.size(), n);
-    if (ec == std::errc() && fine == campo.data() + campo.size()) c = campo_di(*v, n);
+    if (ec != std::errc() || fine != campo.data() + campo.size()) return di_campi_detti(*v, campo);
+    c = campo_di(*v, n);
     indice = n;
   }
   if (c == nullptr) return std::nullopt;
@@ -159,6 +191,7 @@ std::optional<std::string> spiega(std::string_view parola) {
   }
   if (const voce_codice* v = voce_di_id(parola)) return di_codice(*v);
   if (const regola_silenziosa* r = regola_di_id(parola)) return di_regola(*r);
+  if (const voce_segnalazione* s = segnalazione_di_id(parola)) return di_segnalazione(*s);
   if (const voce_chiave* v = chiave_per_nome(parola)) return di_chiave(*v);
   if (auto c = di_campo_nominato(parola)) return c;
   if (parola.size() >= 2) return di_prefisso(parola);
@@ -169,8 +202,27 @@ std::optional<std::string> parola_vicina(std::string_view parola) {
   std::vector<std::string> tutte;
   for (const voce_codice& v : tabella_codici()) tutte.emplace_back(v.id);
   for (const regola_silenziosa& r : tabella_regole()) tutte.emplace_back(r.id);
-  for (const voce_chiave& v : tabella_chiavi()) tutte.emplace_back(v.chiave);
+  for (const voce_segnalazione& s : tabella_segnalazioni()) tutte.emplace_back(s.id);
+  for (const voce_chiave& v : tabella_chiavi()) {
+    tutte.emplace_back(v.chiave);
+    // Only a word with a dot in it is taken for a field.
+    if (parola.find('.') == std::string_view::npos) continue;
+    for (const campo_chiave& c : v.campi) {
+      tutte.push_back(std::string(v.chiave) + "." + std::string(c.nome));
+      if (!c.esteso.empty()) tutte.push_back(std::string(v.chiave) + "." + std::string(c.esteso));
+    }
+  }
   return piu_vicino(parola, tutte);
+}
+
+std::vector<std::string> parole_spiegate() {
+  std::vector<std::string> parole;
+  for (const voce_codice& v : tabella_codici()) parole.emplace_back(v.id);
+  for (const regola_silenziosa& r : tabella_regole()) parole.emplace_back(r.id);
+  for (const voce_segnalazione& s : tabella_segnalazioni()) parole.emplace_back(s.id);
+  for (const voce_chiave& v : tabella_chiavi())
+    if (v.chiave.find(' ') == std::string_view::npos) parole.emplace_back(v.chiave);
+  return parole;
 }
 
 std::string pagina_riferimento() {

@@ -12,6 +12,8 @@
 
 #include "compile/codici.h"
 #include "sources/regole.h"
+#include "sources/segnalazioni.h"
+#include "tools/diagnostica/compila_memoria.h"
 
 namespace binario {
 namespace {
@@ -41,6 +43,14 @@ TEST(Spiega, FormeDellaParola) {
       {"pend", "chiave \"pendenza\" nella sezione [pendenze]"},
       {"prog", "\"prog\" è l'inizio di 3 chiavi:\n  progressiva chilometrica uno:"},
       {"16", "errore 16 (segnale-cella-occupata)"},
+      {"oltre-fine-linea", "diagnostica oltre-fine-linea\n  significa:  l'elemento sta oltre la lunghezza"},
+      {"unita-dopo-numero", "diagnostica unita-dopo-numero"},
+      // A field by the word an author uses for it: every field it names.
+      {"stazione.orario", "valore 14: ora d'orario (ore, h)"},
+      {"stazione.orario", "valore 15: minuti d'orario (minuti, min)"},
+      {"stazione.orario", "valore 16: secondi d'orario (secondi, s)"},
+      {"stazione.zona", "valore 6: zona allungata (colonna 6)"},
+      {"stazione.or", ""},  // not a word of any field's name
       {"segnale.tempi", ""},
       {"segnale.12", ""},
       {"progressiva.1", ""},  // three keys start so: which one is not said
@@ -68,6 +78,49 @@ TEST(Spiega, RegoleConNomiPropri) {
     EXPECT_TRUE(spiega(r.id).has_value()) << r.id;
   }
   EXPECT_EQ(parola_vicina("velocita-a-pasi"), "velocita-a-passi");
+}
+
+// Every id of the three tables has its explanation, and no id is in two.
+TEST(Spiega, OgniIdDelleTabelle) {
+  std::set<std::string_view> nomi;
+  for (const voce_codice& v : tabella_codici()) nomi.insert(v.id);
+  for (const regola_silenziosa& r : tabella_regole()) nomi.insert(r.id);
+  for (const voce_segnalazione& s : tabella_segnalazioni()) {
+    EXPECT_TRUE(nomi.insert(s.id).second) << s.id;
+    EXPECT_FALSE(s.significato.empty() || s.correzione.empty()) << s.id;
+  }
+  for (std::string_view id : nomi) {
+    const std::optional<std::string> s = spiega(id);
+    ASSERT_TRUE(s.has_value()) << id;
+    EXPECT_NE(s->find(id), std::string::npos) << id << ":\n" << *s;
+  }
+}
+
+// What the corpus of authors' mistakes makes the compile say: every id it
+// carries is one `binario explain` answers for.
+TEST(Spiega, OgniIdEmessoNelCorpus) {
+  const fs::path corpus = fs::path(BINARIO_SOURCE_DIR) / "tools" / "testdata" / "errori";
+  size_t ids = 0;
+  for (const auto& caso : fs::directory_iterator(corpus)) {
+    const fs::path l = caso.path() / "Prova_linea.txt", s = caso.path() / "Prova_7-.txt";
+    const esito_compilazione e =
+        compila_in_memoria("d", "Prova", "7", fs::exists(l) ? std::optional(leggi(l)) : std::nullopt,
+                           fs::exists(s) ? std::optional(leggi(s)) : std::nullopt);
+    std::vector<std::string> emessi;
+    for (const diagnostica& d : e.errori) emessi.push_back(d.id);
+    for (const avviso& a : e.avvisi) emessi.push_back(a.id);
+    for (const std::string& id : emessi) {
+      ++ids;
+      EXPECT_FALSE(id.empty()) << caso.path().filename();
+      EXPECT_TRUE(spiega(id).has_value()) << caso.path().filename() << ": " << id;
+    }
+  }
+  EXPECT_GT(ids, 20u);
+}
+
+TEST(Spiega, ParolaVicinaDiUnCampo) {
+  EXPECT_EQ(parola_vicina("oltre-fine-line"), "oltre-fine-linea");
+  EXPECT_EQ(parola_vicina("segnale.temp"), "segnale.tempo");
 }
 
 TEST(Spiega, PagineUgualiAlleTabelle) {

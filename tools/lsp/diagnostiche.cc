@@ -9,6 +9,7 @@
 #include "tools/diagnostica/messaggi.h"
 #include "tools/lsp/posizioni.h"
 #include "tools/lsp/riga.h"
+#include "sources/segnalazioni.h"
 
 namespace binario::lsp {
 
@@ -20,7 +21,7 @@ esito_compilazione servizio_mancante(const coppia& c) {
   esito_compilazione e;
   diagnostica d;
   d.codice = codice::valore_illeggibile;
-  d.id = "servizio-mancante";
+  d.id = id_di(segnalazione::servizio_mancante);
   d.file = c.percorso_servizio;
   d.messaggio = std::string(kMessaggioServizioMancante);
   e.errori.push_back(d);
@@ -68,7 +69,7 @@ class pubblicazione {
         if (suggerimento && !a.suggerimento) messaggio += "; forse \"" + *suggerimento + "\"?";
       }
     }
-    pubblica(x, riga, a, gravita::avviso, a.id.empty() ? json("chiave-ignorata") : json(a.id), messaggio, campo, suggerimento);
+    pubblica(x, riga, a, gravita::avviso, a.id.empty() ? json(id_di(segnalazione::chiave_ignorata)) : json(a.id), messaggio, campo, suggerimento);
   }
 
   void generale(json codice, const std::string& messaggio) {

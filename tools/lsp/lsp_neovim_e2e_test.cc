@@ -1,5 +1,5 @@
 // The language server under a real client: Neovim's built-in one, headless,
-// set up by the recipe of tools/README.md taken from the README itself, so
+// set up by the recipe of docs/editor.md taken from that page itself, so
 // that the documentation cannot drift from what works.
 
 #include <nlohmann/json.hpp>
@@ -13,10 +13,10 @@ using json = nlohmann::json;
 
 constexpr const char* kNvim = "/usr/bin/nvim";
 
-// The `n`th block of kind `tipo` ("lua", "json", "toml") of the README's
+// The `n`th block of kind `tipo` ("lua", "json", "toml") of docs/editor.md's
 // editor setup after the words `dopo`; empty when there is none.
 std::string blocco_readme(const std::string& dopo, const std::string& tipo, int n = 0) {
-  const std::string readme = leggi(BINARIO_SOURCE_DIR "/tools/README.md");
+  const std::string readme = leggi(BINARIO_SOURCE_DIR "/docs/editor.md");
   const std::string apre = "```" + tipo + "\n";
   size_t inizio = readme.find(dopo);
   if (inizio == std::string::npos) return "";
@@ -55,7 +55,7 @@ TEST(RicetteEditor, VSCodeEHelixAvvianoIlServerPerIDueTesti) {
 
 class NeovimLsp : public CartellaTemporanea {
  protected:
-  // Runs the README's recipe as init.lua, then the driver; what it wrote.
+  // Runs the page's recipe as init.lua, then the driver; what it wrote.
   std::string esegui_neovim(const std::filesystem::path& file, const std::string& path, const std::string& modo) {
     const std::string ricetta = ricetta_neovim();
     EXPECT_NE(ricetta.find("omnifunc"), std::string::npos) << ricetta;

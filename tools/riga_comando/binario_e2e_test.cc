@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -68,7 +69,7 @@ TEST_F(BinarioRigaDiComando, AiutoVersioneEUsoSbagliato) {
       {{"dump", "--help"}, 0, "--kind", ""},
       {{}, 2, "", "manca il comando"},
       {{"compila"}, 2, "", "manca il comando"},
-      {{"compile", "--dir", "x", "--line", "L"}, 2, "", "--treno"},
+      {{"compile", "--dir", radice_.string(), "--line", "L"}, 2, "", "L_linea.txt e L_TRENO-.txt"},
       {{"dump", "x.dat", "--kind", "testa"}, 2, "", "--tipo"},
       {{"dump", "x.txt"}, 2, "", "binario: x.txt: tipo di file sconosciuto dal nome"},
       {{"dump", (radice_ / "manca.dat").string()}, 2, "", "binario: Errore 53: File not found"},
@@ -130,7 +131,7 @@ TEST_F(BinarioRigaDiComando, CheckExplainStrictEExport) {
       {{"check", "--dir", d, "--line", "Nuova", "--train", "5"}, 0, "avviso"},
       {{"check", "--dir", d, "--line", "Nuova", "--train", "5", "--strict"}, 1, "è stata presa per la chiave \"sabbia\""},
       {{"check", "--dir", d, "--line", "Nuova", "--train", "5", "--rigoroso"}, 1, "è stata presa per la chiave \"sabbia\""},
-      {{"check", "--dir", d, "--line", "Nuova", "--train", "55"}, 1, "forse intendevi Nuova_5-.txt?"},
+      {{"check", "--dir", d, "--line", "Nuova", "--train", "55"}, 1, "c'è Nuova_5-.txt, il servizio del treno 5"},
       {{"explain", "16"}, 0, "segnale-cella-occupata"},
       {{"explain", "pendenza"}, 0, "valore 2: pendenza"},
       {{"explain", "pendneza"}, 2, "forse intendevi \"pendenza\"?"},
@@ -184,6 +185,59 @@ TEST_F(BinarioRigaDiComando, ExportENomiDellaLinea) {
     EXPECT_NE(e.err.find("oltre il massimo di 243"), std::string::npos) << comando << ": " << e.err;
   }
   EXPECT_FALSE(fs::exists(a / (lunga + "_linea.txt")));
+}
+
+// An author's first steps as the README gives them, in the folder of the
+// texts: no option names the folder, the line or the train while the folder
+// holds one pair of texts; otherwise the answer says which to give, or what
+// to rename.
+TEST_F(BinarioRigaDiComando, PrimiPassiNellaCartellaDeiTesti) {
+  const fs::path a = cartella("primi");
+  const avvio qui{{}, a};
+  const esito_processo exp = esegui(BINARIO_EXE, {"export", "--linea", "Nuova", "--treno", "3"}, qui);
+  ASSERT_EQ(exp.stato, 0) << exp.err;
+  struct caso {
+    std::string passo;
+    std::vector<std::string> args;
+    int stato;
+    std::string nell_errore;  // empty: the summary of a clean check
+  };
+  const std::vector<caso> casi = {
+      {"una coppia", {"check"}, 0, "binario: nessun errore, nessun avviso; nessun file binario scritto\n"},
+      {"solo il treno", {"check", "--treno", "3"}, 0, "nessun errore, nessun avviso"},
+      {"un treno che non c'è", {"check", "--treno", "4"}, 2,
+       "binario: in . non c'è una coppia di testi NOME_linea.txt e NOME_4-.txt"},
+      {"senza trattino", {"rinomina Nuova_3-.txt Nuova_3.txt", "check"}, 2,
+       "binario: in . c'è Nuova_linea.txt ma non il suo servizio Nuova_TRENO-.txt; c'è Nuova_3.txt: se è il "
+       "servizio, rinomina Nuova_3.txt in Nuova_3-.txt\n"},
+      {"senza trattino, nominato", {"check", "--linea", "Nuova", "--treno", "3"}, 1,
+       "binario: manca Nuova_3-.txt in .; c'è Nuova_3.txt, senza il trattino prima di .txt: rinomina Nuova_3.txt "
+       "in Nuova_3-.txt\n"},
+      {"due coppie", {"rinomina Nuova_3.txt Nuova_3-.txt", "copia Nuova_3-.txt Nuova_9-.txt", "check"}, 2,
+       "binario: in . ci sono 2 coppie di testi: scegline una con --linea e --treno:\n"
+       "  --linea Nuova --treno 3   (Nuova_linea.txt, Nuova_3-.txt)\n"
+       "  --linea Nuova --treno 9   (Nuova_linea.txt, Nuova_9-.txt)\n"},
+      {"nessuna coppia", {"rimuovi Nuova_linea.txt", "check"}, 2,
+       "binario: in . non c'è una coppia di testi NOME_linea.txt e NOME_TRENO-.txt (il servizio con il trattino "
+       "prima di .txt): \"binario export --linea NOME --treno TRENO\" ne scrive un modello"},
+  };
+  for (const caso& c : casi) {
+    SCOPED_TRACE(c.passo);
+    std::vector<std::string> args;
+    for (const std::string& x : c.args) {
+      // A step on the folder, as the author would take it, before the command.
+      std::istringstream parole(x);
+      std::string verbo, da, verso;
+      parole >> verbo >> da >> verso;
+      if (verbo == "rinomina") fs::rename(a / da, a / verso);
+      else if (verbo == "copia") fs::copy_file(a / da, a / verso);
+      else if (verbo == "rimuovi") fs::remove(a / da);
+      else args.push_back(x);
+    }
+    const esito_processo e = esegui(BINARIO_EXE, args, qui);
+    EXPECT_EQ(e.stato, c.stato) << e.err;
+    EXPECT_NE(e.err.find(c.nell_errore), std::string::npos) << e.err;
+  }
 }
 
 }  // namespace

@@ -52,6 +52,11 @@ int uso(std::ostream& err, const std::string& messaggio);
 // Why the system refused a path, in the author's words.
 std::string perche(const std::error_code& ec);
 
+// Whatever of `linea` and `treno` is empty, from the one pair of texts in
+// `cartella` that agrees with the other; why not, when there is no such pair
+// or more than one.
+std::optional<std::string> completa_coppia(const std::string& cartella, std::string& linea, std::string& treno);
+
 // A --dir that names something other than a directory, said as it is.
 std::optional<std::string> non_una_cartella(const std::string& cartella);
 

@@ -22,7 +22,7 @@ class esporta_cmd final : public comando {
   CLI::App* registra(CLI::App& app) override {
     CLI::App* c = app.add_subcommand(
         "export", "Scrive i testi di descrizione dello scenario incorporato (modello per una linea nuova)");
-    c->add_option("--cartella,--dir", cartella_, "Cartella in cui scrivere (creata se manca)")->required();
+    c->add_option("--cartella,--dir", cartella_, "Cartella in cui scrivere (creata se manca; senza: la cartella corrente)");
     c->add_flag("--documenti,--documents", documenti_, "Scrive anche i tre documenti per il macchinista");
     c->add_option("--linea,--line", linea_, "Scrive i testi sotto questo identificativo di linea (ID)");
     c->add_option("--treno,--train", treno_, "... e questo numero di treno (NUM)");
@@ -60,7 +60,7 @@ class esporta_cmd final : public comando {
   }
 
  private:
-  std::string cartella_;
+  std::string cartella_ = ".";
   bool documenti_ = false;
   std::string linea_;
   std::string treno_;

@@ -16,8 +16,8 @@ class lsp_cmd final : public comando {
     lsp->footer(
         "Per l'editor: diagnostiche mentre si scrive, descrizione delle chiavi, completamento, simboli, correzioni "
         "rapide, nomi dei campi tra i valori, aiuto sulla firma, colori semantici, formattazione e pieghe. Non scrive mai su disco. "
-        "Configurazione per Neovim, VS Code e Helix nella documentazione installata: binario.md in share/doc/binario, "
-        "su Windows binario.txt accanto a binario.exe.");
+        "Configurazione per Neovim, VS Code e Helix nella documentazione installata: editor.md in share/doc/binario, "
+        "su Windows editor.txt accanto a binario.exe.");
     return lsp;
   }
 

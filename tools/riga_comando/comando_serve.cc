@@ -42,20 +42,27 @@ std::optional<int> richiesta_rifiutata(const richiesta_compilazione& r, std::ost
 }
 
 struct opzioni_serve {
-  std::string cartella;
+  std::string cartella = ".";
   std::string linea;
   std::string treno;
+  bool data_linea = false;  // given on the command line, even empty
+  bool data_treno = false;
   int porta = 0;
   bool polling = false;
   bool scrivi_sempre = false;
   bool apri = false;
 };
 
-int serve(const opzioni_serve& o, std::ostream& out, std::ostream& err) {
-  const std::string& cartella = o.cartella;
-  const std::string& linea = o.linea;
-  const std::string& treno = o.treno;
-  const richiesta_compilazione r{cartella, linea, treno, true};
+int serve(opzioni_serve o, std::ostream& out, std::ostream& err) {
+  // A value given is checked as given, even empty; only one left out is
+  // looked for among the texts.
+  std::error_code ec;
+  const bool dati_validi = (!o.data_linea || !motivo_nome_rifiutato(o.linea)) &&
+                           (!o.data_treno || !motivo_nome_rifiutato(o.treno));
+  if ((!o.data_linea || !o.data_treno) && dati_validi && std::filesystem::is_directory(o.cartella, ec)) {
+    if (auto m = completa_coppia(o.cartella, o.linea, o.treno)) return uso(err, *m);
+  }
+  const richiesta_compilazione r{o.cartella, o.linea, o.treno, true};
   if (auto rifiuto = richiesta_rifiutata(r, err)) return *rifiuto;
 #ifndef _WIN32
   // A page closed mid-write must cost its connection, not the server.
@@ -113,9 +120,10 @@ class serve_cmd final : public comando {
         "serve",
         "Serve la pagina della linea su 127.0.0.1 e la aggiorna a ogni salvataggio dei testi, ricompilando; "
         "scrive i file binari solo quando i testi non hanno errori");
-    c->add_option("--cartella,--dir", o_.cartella, "Cartella dei testi e dei file binari")->required();
-    c->add_option("--linea,--line", o_.linea, "Identificativo della linea (ID)")->required();
-    c->add_option("--treno,--train", o_.treno, "Numero del treno (NUM)")->required();
+    c->add_option("--cartella,--dir", o_.cartella, "Cartella dei testi e dei file binari (senza: la cartella corrente)");
+    linea_ = c->add_option("--linea,--line", o_.linea,
+                  "Identificativo della linea (ID; senza: quello della sola coppia di testi nella cartella)");
+    treno_ = c->add_option("--treno,--train", o_.treno, "Numero del treno (NUM; senza: quello della sola coppia di testi)");
     c->add_option("--porta,--port", o_.porta, "Porta su 127.0.0.1 (0: una libera)")->check(CLI::Range(0, 65535));
     c->add_flag("--periodico,--poll", o_.polling, "Osserva i testi controllandoli ogni 200 ms (per cartelle di rete)");
     c->add_flag("--scrivi-sempre", o_.scrivi_sempre,
@@ -128,10 +136,16 @@ class serve_cmd final : public comando {
     return c;
   }
 
-  int esegui(const flussi& f) override { return serve(o_, f.out, f.err); }
+  int esegui(const flussi& f) override {
+    o_.data_linea = linea_->count() > 0;
+    o_.data_treno = treno_->count() > 0;
+    return serve(o_, f.out, f.err);
+  }
 
  private:
   opzioni_serve o_;
+  CLI::Option* linea_ = nullptr;
+  CLI::Option* treno_ = nullptr;
 };
 
 }  // namespace

@@ -164,15 +164,16 @@ TEST_F(BinarioCompila, IngressiRotti) {
     const std::string file = c.file == quale::linea ? linea : servizio;
     std::string atteso;
     if (c.fatale) {
-      atteso = "binario: errore " + *c.fatale + ": " + c.messaggio + "\n";
+      atteso = "binario: errore: " + c.messaggio + " [";
     } else {
       atteso = file + (c.riga > 0 ? ":" + std::to_string(c.riga) : "") +
-               (c.colonna > 0 ? ":" + std::to_string(c.colonna) : "") + ": errore " + std::to_string(c.codice);
-      if (c.cella)
-        atteso += " alla cella " + std::to_string(*c.cella) + " (metro " + std::to_string(c.metro_cella) + ")";
-      else if (c.posizione)
+               (c.colonna > 0 ? ":" + std::to_string(c.colonna) : "") + ": errore";
+      // Without a line of its own an error is placed by its metre alone.
+      if (c.riga <= 0 && c.cella)
+        atteso += " al metro " + std::to_string(c.metro_cella);
+      else if (c.riga <= 0 && c.posizione)
         atteso += " al metro " + std::to_string(*c.posizione);
-      atteso += ": " + c.messaggio + " [resta in codice_errore]\n";
+      atteso += ": " + c.messaggio + " [";
     }
     EXPECT_NE(testo_e.err.find(atteso), std::string::npos) << "atteso:\n" << atteso << "avuto:\n" << testo_e.err;
     for (const std::string& f : kTuttiIFile) EXPECT_EQ(fs::exists(dir / f), c.scritti) << f;
@@ -224,14 +225,14 @@ TEST_F(BinarioCompila, LetturaInterrotta) {
   prepara({{quale::servizio, 10, "stazione,   3025, 12,  300,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  10,  35,  0,  TORVELA"}});
   const esito_processo e = compila();
   EXPECT_EQ(e.err,
-            servizio + ":10:13: errore 8 al metro 3025: la posizione della stazione non è multipla di 50 metri: "
-                       "correggila [resta in codice_errore]\n" +
+            servizio + ":10:13: errore: la posizione della stazione non è multipla di 50 metri: "
+                       "correggila [stazione-non-multipla]\n" +
                 "    10 | stazione,   3025, 12,  300,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  10,  35,  0,  TORVELA\n" +
                 "       |             ^~~~\n" +
                 servizio + ":10:13: suggerimento: scrivi \"3050\"\n" +
                 servizio + ":10:13: nota: la lettura del file si è fermata a questo errore: le righe seguenti non " +
                 "entrano nei file binari; quel che vi si trova ancora è segnato \"dopo l'arresto\"\n" +
-                "binario: 1 errore, nessun avviso; codice_errore 8, posizione_errore 3025; scritti: Prova_linea.dat " +
+                "binario: 1 errore, nessun avviso; scritti: Prova_linea.dat " +
                 "Prova_7.sim Prova_7.dat\n");
   EXPECT_EQ(nlohmann::json::parse(compila({"--json"}).out)["reading_stopped"], true);
 }
@@ -244,18 +245,18 @@ TEST_F(BinarioCompila, AvvisiPerCioCheIlLettoreSalta) {
     std::string_view messaggio;
     std::vector<std::string> campi;
     std::string colonna_e_segno;  // where the field starts, and the marker line under it
-    std::string seguito;          // the did-you-mean, when there is one
+    std::string seguito;          // the did-you-mean, when there is one, and the id
   };
   const std::vector<Caso> casi = {
       {"pendneza,    2000,   -8",
        "non corrisponde a nessuna chiave e non è un'intestazione di sezione: la riga è stata ignorata; controlla "
        "come è scritta la chiave",
        {"pendneza", "2000"}, "1\n      | ^~~~~~~~",
-       "; forse intendevi \"pendenza\"?"},
+       "; forse intendevi \"pendenza\"? [chiave-sconosciuta]"},
       {"pendenza,    2000,   -8,   5",
        "è un valore in più: è stato letto come la chiave di una riga nuova e ignorato; controlla quanti valori "
        "vuole la chiave di questa riga",
-       {"5"}, "28\n      |                            ^", ""},
+       {"5"}, "28\n      |                            ^", " [valore-in-piu]"},
   };
   // A line lost to a slip of its key is said again before the summary.
   const std::string kPersa =
@@ -270,7 +271,7 @@ TEST_F(BinarioCompila, AvvisiPerCioCheIlLettoreSalta) {
     const std::string segno = c.colonna_e_segno.substr(c.colonna_e_segno.find('\n') + 1);
     EXPECT_EQ(e.err, linea + ":5:" + colonna + ": avviso: \"" + c.campi.front() + "\" " + std::string(c.messaggio) +
                          c.seguito + "\n" + "    5 | " + c.riga5 + "\n" + segno + "\n" +
-                         (c.seguito.empty() ? "" : linea + ":5:1: suggerimento: scrivi \"pendenza\"\n" + kPersa) +
+                         (!c.seguito.starts_with("; forse") ? "" : linea + ":5:1: suggerimento: scrivi \"pendenza\"\n" + kPersa) +
                          "binario: nessun errore, 1 avviso; scritti: Prova_linea.dat Prova_7.sim Prova_7.dat\n");
     const nlohmann::json j = nlohmann::json::parse(compila({"--json"}).out);
     ASSERT_EQ(j["warnings"].size(), 1u);

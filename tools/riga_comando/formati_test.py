@@ -8,7 +8,7 @@ Over every case of the author-mistake corpus (tools/testdata/errori):
   - `check --formato sarif` validated by the SARIF validator
     (@microsoft/sarif-multitool), when scripts/setup has installed it;
   - `check`'s text read into Neovim's quickfix list with the errorformat
-    given in tools/README.md, each entry's file, line, column and type
+    given in docs/editor.md, each entry's file, line, column and type
     checked against the case's atteso.txt.
 And over the files compiled from the template: `dump --json` of each, with
 and without --non-vuote, against docs/schemi/dump.schema.json, and the
@@ -110,11 +110,11 @@ def modello_della_pagina(caso, d, radice, vista):
 
 
 def errorformat():
-    """The errorformat line of tools/README.md, as a user would copy it."""
-    testo = (SORGENTI / "tools" / "README.md").read_text(encoding="utf-8")
+    """The errorformat line of docs/editor.md, as a user would copy it."""
+    testo = (SORGENTI / "docs" / "editor.md").read_text(encoding="utf-8")
     m = re.search(r"^set errorformat=.*$", testo, re.M)
     if not m:
-        raise SystemExit("tools/README.md: nessuna riga 'set errorformat='")
+        raise SystemExit("docs/editor.md: nessuna riga 'set errorformat='")
     return m.group(0)
 
 
@@ -204,8 +204,20 @@ def main():
                 voci = quickfix(testo, d, efm)
                 trovati = [(v["type"], pathlib.Path(v["file"]).name, v["lnum"], v["col"])
                            for v in voci if v["type"] in ("E", "W")]
-                if sorted(trovati) != sorted(attesi(caso)):
-                    guasto(caso, "quickfix: %r invece di %r" % (trovati, attesi(caso)))
+                # A warning of the same cause as an earlier one is a note at
+                # its place, under that one.
+                previsti = attesi(caso)
+                note = [(pathlib.Path(v["file"]).name, v["lnum"], v["col"]) for v in voci if v["type"] == "N"]
+                for w in j["warnings"]:
+                    if w.get("same_cause_as") is None:
+                        continue
+                    posto = (pathlib.Path(w["file"]).name, w["line"], w["column"])
+                    if ("W",) + posto in previsti:
+                        previsti.remove(("W",) + posto)
+                    if posto not in note:
+                        guasto(caso, "quickfix: nessuna nota a %r" % (posto,))
+                if sorted(trovati) != sorted(previsti):
+                    guasto(caso, "quickfix: %r invece di %r" % (trovati, previsti))
                 for v in voci:
                     if v["type"] not in ("E", "W", "N") or v["col"] < 1 or v["lnum"] < 1:
                         guasto(caso, "quickfix: voce %r" % v)

@@ -35,29 +35,29 @@ TEST_F(RigaDiComandoInItaliano, ColoreSoloSulTerminale) {
   const std::string s = segnali.string(), k = chiave.string();
   const std::string servizio = s + "/Prova_7-.txt", linea = k + "/Prova_linea.txt";
   const std::string messaggio_16 =
-      " al metro 560: il segnale cade in una cella già occupata da un altro elemento: spostalo in una cella libera "
-      "(ogni cella copre 50 metri) [resta in codice_errore]\n";
+      ": il segnale cade in una cella già occupata da un altro elemento: spostalo in una cella libera "
+      "(ogni cella copre 50 metri) [segnale-cella-occupata]\n";
   const std::string eco_16 = "    15 | segnale,     560,  2,  4,  0,  0,  0,  0,  0,  0,  0,  0\n";
   const std::string nota_cella = " la cella è occupata da: segnale della riga 14 (metro 550)\n";
   const std::string nota_arresto =
       " la lettura del file si è fermata a questo errore: le righe seguenti non entrano nei file binari; quel che vi "
       "si trova ancora è segnato \"dopo l'arresto\"\n";
   const std::string riepilogo_16 =
-      "binario: 1 errore, nessun avviso; codice_errore 16, posizione_errore 560; nessun file binario scritto\n";
+      "binario: 1 errore, nessun avviso; nessun file binario scritto\n";
   const std::string messaggio_chiave =
       " \"pendneza\" non corrisponde a nessuna chiave e non è un'intestazione di sezione: la riga è stata ignorata; "
-      "controlla come è scritta la chiave; forse intendevi \"pendenza\"?\n";
+      "controlla come è scritta la chiave; forse intendevi \"pendenza\"? [chiave-sconosciuta]\n";
   const std::string eco_chiave = "    5 | pendneza,    2000,   -8\n";
   const std::string persa =
       "la pendenza al metro 2000 non sarà nei file binari: \"pendneza\" della riga 5 non è la chiave \"pendenza\", e "
       "la riga è stata ignorata";
   const std::string riepilogo_chiave = "binario: nessun errore, 1 avviso; nessun file binario scritto\n";
 
-  const std::string errore_semplice = servizio + ":15:14: errore 16" + messaggio_16 + eco_16 +
+  const std::string errore_semplice = servizio + ":15:14: errore" + messaggio_16 + eco_16 +
                                       "       |              ^~~\n" +
                                       servizio + ":14:1: nota:" + nota_cella +
                                       servizio + ":15:14: nota:" + nota_arresto + riepilogo_16;
-  const std::string errore_colori = "\033[01m" + servizio + ":15:14\033[m: \033[01;31merrore 16\033[m" + messaggio_16 +
+  const std::string errore_colori = "\033[01m" + servizio + ":15:14\033[m: \033[01;31merrore\033[m" + messaggio_16 +
                                     eco_16 + "       |              \033[01;32m^~~\033[m\n" +
                                     "\033[01m" + servizio + ":14:1\033[m: \033[01;36mnota:\033[m" + nota_cella +
                                     "\033[01m" + servizio + ":15:14\033[m: \033[01;36mnota:\033[m" + nota_arresto +
@@ -129,13 +129,40 @@ TEST_F(RigaDiComandoInItaliano, SilenziosoSoloErrori) {
     const esito_processo errori = esegui(BINARIO_EXE, {"compile", "--dir", s, "--line", "Prova", "--train", "7", q});
     EXPECT_EQ(errori.stato, 1);
     EXPECT_EQ(errori.err,
-              s + "/Prova_7-.txt:15:14: errore 16 al metro 560: il segnale cade in una cella già occupata da un altro "
-                  "elemento: spostalo in una cella libera (ogni cella copre 50 metri) [resta in codice_errore]\n"
+              s + "/Prova_7-.txt:15:14: errore: il segnale cade in una cella già occupata da un altro "
+                  "elemento: spostalo in una cella libera (ogni cella copre 50 metri) [segnale-cella-occupata]\n"
                   "    15 | segnale,     560,  2,  4,  0,  0,  0,  0,  0,  0,  0,  0\n"
                   "       |              ^~~\n" +
                   s + "/Prova_7-.txt:14:1: nota: la cella è occupata da: segnale della riga 14 (metro 550)\n" + s +
                   "/Prova_7-.txt:15:14: nota: la lettura del file si è fermata a questo errore: le righe seguenti non "
                   "entrano nei file binari; quel che vi si trova ancora è segnato \"dopo l'arresto\"\n");
+  }
+}
+
+// The code and the position the simulator records are for who asks: in the
+// text, only with --dettagli; never their internal names otherwise.
+TEST_F(RigaDiComandoInItaliano, CodiceEPosizioneSoloConDettagli) {
+  const std::string s = caso("segnale-su-segnale").string();
+  const std::vector<std::string> args = {"check", "--cartella", s, "--linea", "Prova", "--treno", "7"};
+  const esito_processo semplice = esegui(BINARIO_EXE, args);
+  EXPECT_EQ(semplice.stato, 1);
+  for (const char* interno : {"codice_errore", "posizione_errore", "errore 16", "al metro 560"})
+    EXPECT_EQ(semplice.err.find(interno), std::string::npos) << interno << " in:\n" << semplice.err;
+  for (const char* opzione : {"--dettagli", "--details"}) {
+    std::vector<std::string> con = args;
+    con.push_back(opzione);
+    const esito_processo dettagli = esegui(BINARIO_EXE, con);
+    EXPECT_EQ(dettagli.stato, 1);
+    EXPECT_NE(dettagli.err.find(
+                  "/Prova_7-.txt:15:14: errore 16 al metro 560: il segnale cade in una cella già occupata da un altro "
+                  "elemento: spostalo in una cella libera (ogni cella copre 50 metri) [segnale-cella-occupata] "
+                  "[resta in codice_errore]\n"),
+              std::string::npos)
+        << dettagli.err;
+    EXPECT_NE(dettagli.err.find("binario: 1 errore, nessun avviso; codice_errore 16, posizione_errore 560; nessun "
+                                "file binario scritto\n"),
+              std::string::npos)
+        << dettagli.err;
   }
 }
 
@@ -181,7 +208,7 @@ TEST_F(RigaDiComandoInItaliano, ErroriDellaRigaDiComando) {
       {{}, "binario: manca il comando (export, compile, check, explain, dump, view, serve o lsp)\n" + aiuto},
       {{"compila"}, "binario: manca il comando (export, compile, check, explain, dump, view, serve o lsp)\n" + aiuto +
                         "binario: \"compila\": forse intendevi \"compile\"?\n"},
-      {{"compile", "--dir", "x", "--line", "L"}, "binario: --treno è obbligatoria\n" + aiuto},
+      {{"view", "--dir", "x", "--line", "L"}, "binario: --treno è obbligatoria\n" + aiuto},
       {{"dump", "x.dat", "--kind", "testa"},
        "binario: --tipo: \"testa\" non è tra i valori ammessi (voci,griglia,tracciato,header,grid,plan)\n" + aiuto},
       {{"serve", "--dir", "x", "--line", "L", "--train", "7", "--port", "70000"},
@@ -216,7 +243,7 @@ TEST_F(RigaDiComandoInItaliano, PercorsiSenzaSeparatoriDoppi) {
     const esito_processo e = esegui(BINARIO_EXE, {"check", "--dir", cartella, "--line", "Prova", "--train", "7"});
     EXPECT_EQ(e.stato, 1);
     EXPECT_EQ(e.err.find("//"), std::string::npos) << e.err;
-    EXPECT_NE(e.err.find(d.string() + "/Prova_7-.txt:15:14: errore 16"), std::string::npos) << e.err;
+    EXPECT_NE(e.err.find(d.string() + "/Prova_7-.txt:15:14: errore: "), std::string::npos) << e.err;
     const esito_processo v = esegui(BINARIO_EXE, {"view", "--dir", cartella, "--line", "Prova", "--train", "7"});
     EXPECT_EQ(v.out, d.string() + "/Prova_7.html\n");
     const esito_processo x =

@@ -6,6 +6,7 @@
 
 #include "app/genera_opzioni.h"
 #include "base/versione.h"
+#include "tools/diagnostica/spiega.h"
 
 namespace binario {
 
@@ -150,6 +151,35 @@ bool posizionale_di_file(const comando_pagina& c) {
   return false;
 }
 
+// The line or the train of a pair of texts, offered from the folder's texts.
+std::string testi_offerti(const opzione_pagina& o) {
+  for (const std::string& n : o.nomi) {
+    if (n == "--line") return "linea";
+    if (n == "--train") return "treno";
+  }
+  return "";
+}
+
+// The lines and trains of the texts in the folder the command line names
+// (--cartella, or the current one), one a line.
+constexpr std::string_view kTestiBash = R"(_binario_testi() {
+  local d=. i f t
+  for ((i = 1; i < COMP_CWORD - 1; i++)); do
+    case ${COMP_WORDS[i]} in --cartella|--dir) d=${COMP_WORDS[i+1]} ;; esac
+  done
+  for f in "$d"/*_linea.txt "$d"/*-.txt; do
+    [ -e "$f" ] || continue
+    f=${f##*/}
+    if [ "$1" = linea ]; then
+      [[ $f == *_linea.txt ]] && printf '%s\n' "${f%_linea.txt}"
+    elif [[ $f == *-.txt ]]; then
+      t=${f%-.txt}
+      printf '%s\n' "${t##*_}"
+    fi
+  done
+}
+)";
+
 bool vuole_cartella(const opzione_pagina& o) {
   for (const std::string& n : o.nomi)
     if (n == "--dir") return true;
@@ -276,6 +306,7 @@ std::string completamento_bash(const pagina_manuale& p) {
   for (const comando_pagina& c : p.comandi) parole_comandi += c.nome + " ";
   std::string s = "# Completamento di bash per " + p.programma +
                   ", scritto da `binario manuale bash` dalla sua riga di comando.\n";
+  s += std::string(kTestiBash);
   s += f + "() {\n";
   s += "  local cur=${COMP_WORDS[COMP_CWORD]} prev='' comando='' i\n";
   s += "  [ \"$COMP_CWORD\" -gt 0 ] && prev=${COMP_WORDS[COMP_CWORD-1]}\n";
@@ -300,6 +331,8 @@ std::string completamento_bash(const pagina_manuale& p) {
         std::string w;
         for (const std::string& v : o.scelte) w += (w.empty() ? "" : " ") + v;
         azione = "compgen -W " + tra_apici(w) + " -- \"$cur\"";
+      } else if (const std::string t = testi_offerti(o); !t.empty()) {
+        azione = "compgen -W \"$(_binario_testi " + t + ")\" -- \"$cur\"";
       } else {
         azione = vuole_cartella(o) ? "compgen -d -- \"$cur\"" : "compgen -f -- \"$cur\"";
       }
@@ -308,6 +341,11 @@ std::string completamento_bash(const pagina_manuale& p) {
     if (!valori.empty()) s += "      case $prev in\n" + valori + "      esac\n";
     if (posizionale_di_file(c))
       s += "      if [[ $cur != -* ]]; then COMPREPLY=($(compgen -f -- \"$cur\")); return; fi\n";
+    if (c.nome == "explain") {
+      std::string parole;
+      for (const std::string& w : parole_spiegate()) parole += (parole.empty() ? "" : " ") + w;
+      s += "      if [[ $cur != -* ]]; then COMPREPLY=($(compgen -W " + tra_apici(parole) + " -- \"$cur\")); return; fi\n";
+    }
     s += "      COMPREPLY=($(compgen -W " + tra_apici(nomi_opzioni(c)) + " -- \"$cur\")) ;;\n";
   }
   s += "  esac\n}\n";

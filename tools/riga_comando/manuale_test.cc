@@ -141,6 +141,14 @@ TEST_F(ManualeDaiProgrammi, OgniComandoEOpzioneDellAiutoNelManualeENelCompletame
       EXPECT_NE(sezione.find("\\fB" + in_roff(o) + "\\fR"), std::string::npos) << o << " manca nel manuale";
     EXPECT_EQ(completa(script, c + " -"), opzioni);
   }
+  // The line and the train from the folder's texts; explain's words.
+  const fs::path testi = cartella("testi");
+  for (const char* f : {"Alfa_linea.txt", "Alfa_3-.txt", "Alfa_12-.txt", "note.txt"}) scrivi(testi / f, "");
+  EXPECT_EQ(completa(script, "check --cartella " + testi.string() + " --linea "), (std::set<std::string>{"Alfa"}));
+  EXPECT_EQ(completa(script, "check --cartella " + testi.string() + " --treno "),
+            (std::set<std::string>{"3", "12"}));
+  EXPECT_EQ(completa(script, "explain oltre-fine-l"), (std::set<std::string>{"oltre-fine-linea"}));
+  EXPECT_EQ(completa(script, "explain pendenz"), (std::set<std::string>{"pendenza"}));
   EXPECT_EQ(completa(script, "dump x --kind "),
             (std::set<std::string>{"voci", "griglia", "tracciato", "header", "grid", "plan"}));
   // The command the build uses is not the author's: neither listed nor offered.

@@ -705,7 +705,7 @@ TEST_F(BinarioServe, CompileWatchRistampaLeDiagnostiche) {
   processo p(BINARIO_EXE, {"compile", "--dir", dir.string(), "--line", "Prova", "--train", "7", "--watch"});
   ASSERT_TRUE(p.attendi_testo(1, "binario: nessun errore, nessun avviso; scritti:")) << p.letto(1);
   servizio_con(15, kSegnaleInConflitto);
-  ASSERT_TRUE(p.attendi_testo(1, "Prova_7-.txt:15:14: errore 16 al metro 560")) << p.letto(1);
+  ASSERT_TRUE(p.attendi_testo(1, "Prova_7-.txt:15:14: errore: il segnale cade")) << p.letto(1);
   ASSERT_TRUE(p.attendi_testo(1, "binario: 1 errore")) << p.letto(1);
   scrivi(servizio, testo(righe_servizio_prova()));
   ASSERT_TRUE(p.attendi_testo(1, "binario: nessun errore, nessun avviso")) << p.letto(1);
