@@ -198,11 +198,15 @@ int64_t lettore_campi::leggi_numero(int64_t minimo, int64_t massimo, const char*
 
 // A value read across the end of its key line means the line was short:
 // the author must look at that line, not at the next one's key.
-void lettore_campi::guasta(segnalazione id, const std::string& motivo) const {
-  if (letti_.empty()) throw errore_campo(id_di(id), motivo, prossimo(), 0, "");
+void lettore_campi::guasta(segnalazione id, const std::string& motivo) const { guasta(id_di(id), motivo); }
+
+// A number written in a form of its own (a thousands point, a kilometre
+// form) is said by the rule that names the form, not by the table above.
+void lettore_campi::guasta(const std::string& id, const std::string& motivo) const {
+  if (letti_.empty()) throw errore_campo(id, motivo, prossimo(), 0, "");
   const posizione_campo& chiave = letti_.front();
   const int indice = static_cast<int>(letti_.size()) - 1;
-  const bool altrove = id == segnalazione::valori_mancanti || letti_.back().riga != chiave.riga;
+  const bool altrove = id == id_di(segnalazione::valori_mancanti) || letti_.back().riga != chiave.riga;
   if (indice > 0 && altrove) {
     posizione_campo fine_riga = chiave;
     for (const posizione_campo& p : letti_)
@@ -213,7 +217,7 @@ void lettore_campi::guasta(segnalazione id, const std::string& motivo) const {
                                               " non c'è",
                        fine_riga, indice, chiave.testo);
   }
-  throw errore_campo(id_di(id), motivo, letti_.back(), indice, chiave.testo);
+  throw errore_campo(id, motivo, letti_.back(), indice, chiave.testo);
 }
 
 void lettore_campi::guasta_non_numerico(std::string_view t) const {
@@ -221,7 +225,7 @@ void lettore_campi::guasta_non_numerico(std::string_view t) const {
   if (t.find(':') != std::string_view::npos)
     guasta(segnalazione::orario_con_due_punti, q + " è un orario con i due punti: ore, minuti e secondi vanno in tre valori "
                                        "separati da virgole");
-  if (const std::optional<forma_letta> f = forma_di_non_numero(t)) guasta(f->id.data(), f->messaggio);
+  if (const std::optional<forma_letta> f = forma_di_non_numero(t)) guasta(std::string(f->id), f->messaggio);
   size_t cifre = 0;
   while (cifre < t.size() && ((t[cifre] >= '0' && t[cifre] <= '9') || t[cifre] == '.' || t[cifre] == '-' ||
                               t[cifre] == '+'))

@@ -79,6 +79,7 @@ class lettore_campi {
   void consuma_delimitatore();
 
   [[noreturn]] void guasta(segnalazione id, const std::string& motivo) const;
+  [[noreturn]] void guasta(const std::string& id, const std::string& motivo) const;
   [[noreturn]] void guasta_non_numerico(std::string_view t) const;
   void apri_campo();
   void chiudi_campo(size_t da);
