@@ -1,0 +1,46 @@
+#include "decompile/decompila.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "sources/contenuto.h"
+
+namespace binario {
+namespace {
+
+std::string testo(const tabella_righe& righe) {
+  std::string t;
+  for (const std::string& r : righe) {
+    if (r == kFineRighe) break;
+    t += r + "\r\n";
+  }
+  return t;
+}
+
+std::string leggi(const std::string& nome) {
+  std::ifstream in(std::string(BINARIO_SOURCE_DIR) + "/decompile/testdata/" + nome, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+binari_scenario incorporato() {
+  return compila_testi("Valmera-Lusa", "019", testo(righe_linea()), testo(righe_treno()), true).value();
+}
+
+TEST(Decompila, ScenarioIncorporatoRitornaAgliStessiByte) {
+  const binari_scenario b = incorporato();
+  const esito_decompilazione e = decompila("Valmera-Lusa", "019", b);
+  EXPECT_TRUE(e.riprodotto());
+  for (const campo_non_riprodotto& c : e.non_riprodotti)
+    ADD_FAILURE() << c.record << " " << c.campo << " @" << c.byte << ": " << c.atteso << " / " << c.ottenuto;
+  EXPECT_EQ(compila_testi("Valmera-Lusa", "019", e.testo_linea, e.testo_servizio, true), b);
+  EXPECT_EQ(e.testo_linea, leggi("Valmera-Lusa_linea.txt"));
+  EXPECT_EQ(e.testo_servizio, leggi("Valmera-Lusa_019-.txt"));
+}
+
+}  // namespace
+}  // namespace binario
