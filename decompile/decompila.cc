@@ -15,6 +15,7 @@
 #include "base/memfs.h"
 #include "base/nomi_file.h"
 #include "base/stato.h"
+#include "base/testo.h"
 #include "compile/ordering.h"
 
 namespace binario {
@@ -385,7 +386,7 @@ descrizione_servizio trova_servizio(const letti& l) {
 std::string in_testo(uint8_t v) { return std::to_string(v); }
 std::string in_testo(int16_t v) { return std::to_string(v); }
 std::string in_testo(int32_t v) { return std::to_string(v); }
-std::string in_testo(const std::string& v) { return "\"" + v + "\""; }
+std::string in_testo(const std::string& v) { return "\"" + utf8_da_cp1252(v) + "\""; }
 
 class confronto {
  public:
@@ -424,7 +425,7 @@ class confronto {
       });
     }
     if (ottenuti.size() > attesi.size())
-      aggiungi({file, fine_letta, std::string(genere) + " " + std::to_string(attesi.size()), "", "assente", "record in più"});
+      aggiungi({file, fine_letta, std::string(genere) + " " + std::to_string(attesi.size()), "", "assente", "presente"});
   }
 
    private:
@@ -498,7 +499,7 @@ void confronta(const binari_scenario& dati, const letti& attesi, const std::opti
       confronta_colonna(c, attesi.y, o.y, byte_colonna(attesi.x), "y");
       if (o.x.size() > attesi.x.size())
         c.aggiungi({tipo_file::tracciato, byte_colonna(attesi.x), "metro " + std::to_string(attesi.x.size()), "x",
-                    "assente", "metri in più"});
+                    "assente", "presente"});
     }
   }
 }

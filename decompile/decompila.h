@@ -33,8 +33,11 @@ struct campo_non_riprodotto {
   size_t byte = 0;     // where the field starts in the given file
   std::string record;  // "cella 12", "voce 85", "metro 3000"
   std::string campo;   // the field's name in the records; empty for bytes no record holds
-  std::string atteso;  // its value in the given file
-  std::string ottenuto;  // what the texts give, empty where they give nothing
+  // Its value in the given file and the one the texts give (UTF-8), empty
+  // where they give nothing; for a file that cannot be read whole, `atteso`
+  // says why and `record` is empty.
+  std::string atteso;
+  std::string ottenuto;
 };
 
 struct esito_decompilazione {
