@@ -201,7 +201,7 @@ int32_t posizione_cartello(const std::string& testo, int64_t c) {
   for (size_t i = testo.find('.'); i != std::string::npos; i = testo.find('.', i + 1)) {
     size_t a = i;
     while (a > 0 && testo[a - 1] >= '0' && testo[a - 1] <= '9' && i - a < 4) --a;
-    if (a == i || i + 3 >= testo.size() + 0 || i + 4 > testo.size()) continue;
+    if (a == i || i + 4 > testo.size()) continue;
     const std::string_view decimali(testo.data() + i + 1, 3);
     if (!std::all_of(decimali.begin(), decimali.end(), [](char ch) { return ch >= '0' && ch <= '9'; })) continue;
     const int32_t metri = std::stoi(testo.substr(a, i - a)) * 1000 + std::stoi(std::string(decimali));

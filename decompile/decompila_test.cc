@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -71,6 +72,80 @@ TEST(Decompila, OgniTestoDiProvaSenzaErroriRitornaAgliStessiByte) {
     }
   }
   EXPECT_GT(puliti, 0);
+}
+
+// Never a silent difference: the texts are said to give the files back
+// exactly when their compile does.
+void verifica_onesta(const binari_scenario& b, const esito_decompilazione& e) {
+  const bool uguali = compila_testi("Valmera-Lusa", "019", e.testo_linea, e.testo_servizio, b.tracciato.has_value()) == b;
+  EXPECT_EQ(e.riprodotto(), uguali);
+}
+
+// One hand edit of the built-in binaries, and the first field the texts
+// cannot give back.
+struct modifica {
+  const char* nome;
+  tipo_file file;
+  size_t byte;  // where the edit goes; past the end: the file is cut there
+  uint8_t valore;
+  campo_non_riprodotto primo;
+};
+
+TEST(Decompila, FileModificatiAManoElencanoICampiNonRiprodotti) {
+  // Cell k of the grid starts at byte 15 k; metre m >= 2 of the plan's x
+  // column at byte 8 + 10 (m - 2), its value after a 2-byte kind.
+  const modifica casi[] = {
+      {"codice d'avviso senza segnale", tipo_file::griglia, 100 * 15 + 10, 99,
+       {tipo_file::griglia, 1510, "cella 100", "codice_avviso", "99", "0"}},
+      {"marchio di formato", tipo_file::griglia, 1 * 15 + 1, 0x02,
+       {tipo_file::griglia, 16, "cella 1", "valore_a", "5122", "5121"}},
+      {"griglia tagliata", tipo_file::griglia, 720 * 15 + 8, 0,
+       {tipo_file::griglia, 10800, "", "", "", ""}},
+      {"un metro del tracciato", tipo_file::tracciato, 8 + 10 * (5000 - 2) + 2 + 7, 0x41,
+       {tipo_file::tracciato, 49988, "metro 5000", "x", "", ""}},
+  };
+  for (const modifica& m : casi) {
+    SCOPED_TRACE(m.nome);
+    binari_scenario b = incorporato();
+    std::string& f = m.file == tipo_file::griglia ? b.griglia : m.file == tipo_file::voci ? b.voci : *b.tracciato;
+    if (m.valore == 0) f.resize(m.byte);
+    else f[m.byte] = static_cast<char>(m.valore);
+    const esito_decompilazione e = decompila("Valmera-Lusa", "019", b);
+    ASSERT_FALSE(e.riprodotto());
+    const campo_non_riprodotto& c = e.non_riprodotti.front();
+    EXPECT_EQ(c.file, m.primo.file);
+    EXPECT_EQ(c.byte, m.primo.byte);
+    EXPECT_EQ(c.record, m.primo.record);
+    EXPECT_EQ(c.campo, m.primo.campo);
+    if (!m.primo.atteso.empty()) {
+      EXPECT_EQ(c.atteso, m.primo.atteso);
+      EXPECT_EQ(c.ottenuto, m.primo.ottenuto);
+    }
+    // Everything else the texts still give: the rest of the scenario.
+    EXPECT_EQ(e.servizio.stazioni.size(), 13u);
+    verifica_onesta(b, e);
+  }
+}
+
+// Bytes changed or cut anywhere in any of the three files: texts all the
+// same, and an honest list.
+TEST(Decompila, FileGuastiACasoNonFermanoNulla) {
+  const binari_scenario originali = incorporato();
+  std::mt19937 caso(20261213);
+  for (int i = 0; i < 40; ++i) {
+    binari_scenario b = originali;
+    std::string& f = i % 3 == 0 ? b.voci : i % 3 == 1 ? b.griglia : *b.tracciato;
+    std::uniform_int_distribution<size_t> dove(0, f.size() - 1);
+    if (i % 5 == 4) {
+      f.resize(dove(caso));
+    } else {
+      for (int k = 0; k < 1 + i % 4; ++k) f[dove(caso)] = static_cast<char>(caso());
+    }
+    SCOPED_TRACE(i);
+    const esito_decompilazione e = decompila("Valmera-Lusa", "019", b);
+    EXPECT_FALSE(e.testo_linea.empty());
+    verifica_onesta(b, e);
+  }
 }
 
 }  // namespace
