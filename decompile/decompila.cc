@@ -514,13 +514,15 @@ void scrivi_testi(esito_decompilazione& e) {
 // Code-change marks the author wrote: those of the given grid that the
 // compile of the texts does not place by its own rules. A mark of the
 // author's takes a cell the post-pass would have used, so the post-pass
-// marks may move: a few rounds settle it.
-void trova_abbattimenti(esito_decompilazione& e, const letti& l, const std::string& linea, const std::string& treno,
-                        bool tracciato) {
-  for (int giro = 0; giro < 4; ++giro) {
+// marks may move: a few rounds settle it. The compile of the texts as they
+// end up, and its error code.
+std::optional<binari_scenario> trova_abbattimenti(esito_decompilazione& e, const letti& l, const std::string& linea,
+                                                  const std::string& treno, bool tracciato, int32_t& codice) {
+  std::optional<binari_scenario> b;
+  for (int giro = 0;; ++giro) {
     scrivi_testi(e);
-    const std::optional<binari_scenario> b = compila_testi(linea, treno, e.testo_linea, e.testo_servizio, tracciato);
-    if (!b) return;
+    b = compila_testi(linea, treno, e.testo_linea, e.testo_servizio, tracciato, &codice);
+    if (!b || giro == 3) return b;
     letti o;
     leggi_fino_al_guasto(tipo_file::griglia, o, [&] { o.griglia = decodifica_griglia(b->griglia); });
     bool aggiunti = false;
@@ -533,7 +535,7 @@ void trova_abbattimenti(esito_decompilazione& e, const letti& l, const std::stri
       e.servizio.abbattimenti.push_back({static_cast<int32_t>(c) * kMetriCella, valore});
       aggiunti = true;
     }
-    if (!aggiunti) return;
+    if (!aggiunti) return b;
     std::sort(e.servizio.abbattimenti.begin(), e.servizio.abbattimenti.end(),
               [](const auto& x, const auto& y) { return x.posizione < y.posizione; });
     e.servizio.abbattimenti.erase(std::unique(e.servizio.abbattimenti.begin(), e.servizio.abbattimenti.end(),
@@ -576,11 +578,10 @@ esito_decompilazione decompila(const std::string& linea, const std::string& tren
   e.linea = trova_linea(l);
   e.servizio = trova_servizio(l);
   const bool tracciato = binari.tracciato.has_value();
-  trova_abbattimenti(e, l, linea, treno, tracciato);
-  scrivi_testi(e);
   int32_t codice = 0;
-  std::optional<binari_scenario> ottenuti = compila_testi(linea, treno, e.testo_linea, e.testo_servizio, tracciato, &codice);
+  const std::optional<binari_scenario> ottenuti = trova_abbattimenti(e, l, linea, treno, tracciato, codice);
   if (codice != 0) {
+    // Lines the reader skips: the bytes stay those just compiled.
     e.codice_errore = codice;
     e.servizio.commenti.push_back(commento_errore(codice));
     e.linea.commenti.push_back(commento_errore(codice));
