@@ -65,9 +65,9 @@ letti leggi_binari(const binari_scenario& b) {
   });
   if (b.tracciato) {
     leggi_fino_al_guasto(tipo_file::tracciato, l, [&] {
-      const tracciato_decodificato t = decodifica_tracciato(*b.tracciato);
-      l.x = t.x;
-      l.y = t.y;
+      tracciato_decodificato t = decodifica_tracciato(*b.tracciato);
+      l.x = std::move(t.x);
+      l.y = std::move(t.y);
     });
   }
   return l;
@@ -485,8 +485,18 @@ void confronta(const binari_scenario& dati, const letti& attesi, const std::opti
                esito_decompilazione& e) {
   confronto c(e);
   for (const letti::guasto& g : attesi.guasti) c.aggiungi({g.file, g.byte, "", "", g.messaggio, ""});
+  // Files that came back whole need no reading: the usual case, and a
+  // long line's plan is millions of elements.
+  binari_scenario diversi;
+  if (ottenuti) {
+    if (ottenuti->voci != dati.voci) diversi.voci = ottenuti->voci;
+    if (ottenuti->griglia != dati.griglia) diversi.griglia = ottenuti->griglia;
+    if (ottenuti->tracciato != dati.tracciato) diversi.tracciato = ottenuti->tracciato;
+  }
   letti o;
-  if (ottenuti) o = leggi_binari(*ottenuti);
+  if (ottenuti) o = leggi_binari(diversi);
+  if (ottenuti && diversi.voci.empty()) o.voci = attesi.voci;
+  if (ottenuti && diversi.griglia.empty()) o.griglia = attesi.griglia;
   c.record(tipo_file::voci, "voce", attesi.voci, o.voci, byte_voci(attesi.voci),
            [](auto& r, auto&& f) { campi_voce(r, f); });
   c.record(tipo_file::griglia, "cella", attesi.griglia, o.griglia, attesi.griglia.size() * kByteCella,
@@ -494,7 +504,7 @@ void confronta(const binari_scenario& dati, const letti& attesi, const std::opti
   if (dati.tracciato) {
     if (!ottenuti || !ottenuti->tracciato) {
       c.aggiungi({tipo_file::tracciato, 0, "", "", "il tracciato", "nessun tracciato"});
-    } else {
+    } else if (ottenuti->tracciato != dati.tracciato) {
       confronta_colonna(c, attesi.x, o.x, 0, "x");
       confronta_colonna(c, attesi.y, o.y, byte_colonna(attesi.x), "y");
       if (o.x.size() > attesi.x.size())
@@ -564,7 +574,7 @@ std::optional<binari_scenario> compila_testi(const std::string& linea, const std
   auto prendi = [&](const std::string& nome) -> std::optional<std::string> {
     const auto it = fs.files().find(s.percorso(nome));
     if (it == fs.files().end()) return std::nullopt;
-    return it->second;
+    return std::move(it->second);
   };
   b.tracciato = prendi(nome_file_tracciato(linea));
   b.voci = prendi(nome_file_voci(linea, treno)).value_or("");
