@@ -334,8 +334,9 @@ std::vector<scenario::rallentamento> trova_rallentamenti(const std::vector<cella
   return r;
 }
 
-// A signal's own approach code, (sx × 3 + dx) × 10 + b, b cells... from the
-// nearest of its four approach cells that still holds one of its own.
+// A signal's sx × 3 + dx from its own approach code, (sx × 3 + dx) × 10 + b
+// in the cell 2b before it: the nearest of the four that a later signal has
+// not written over.
 std::vector<scenario::segnale> trova_segnali(const std::vector<cella>& g) {
   std::vector<scenario::segnale> segnali;
   for (size_t c = 0; c < g.size(); ++c) {
@@ -359,8 +360,11 @@ std::vector<scenario::segnale> trova_segnali(const std::vector<cella>& g) {
     const auto [s1, d1] = dividi(x.valore_a, 10);
     const auto [s2, d2] = dividi(x.valore_b, 10);
     const auto [s3, d3] = dividi(x.valore_c, 10);
+    // A time from 1 to 100 is raised to 101: one kept there came from the
+    // low 8 bits of a larger one.
+    const int32_t tempo = x.tempo_segnale >= 1 && x.tempo_segnale <= 100 ? x.tempo_segnale + 256 : x.tempo_segnale;
     segnali.push_back({static_cast<int32_t>(metro_di_cella(static_cast<int64_t>(c))), sx, s1, s2, s3, rapp, dx, d1, d2,
-                       d3, x.tempo_segnale});
+                       d3, tempo});
   }
   return segnali;
 }
@@ -541,7 +545,10 @@ std::optional<binari_scenario> trova_abbattimenti(esito_decompilazione& e, const
       if (a.tipo != tipo_cella::abbattimento && a.tipo != tipo_cella::abbattimento_senza_codice) continue;
       if (a.tipo == o.griglia[c].tipo && a.valore_a == o.griglia[c].valore_a) continue;
       if (!libera(o.griglia[c]) && o.griglia[c].tipo != tipo_cella::abbattimento) continue;
-      const int32_t valore = a.tipo == tipo_cella::abbattimento ? a.valore_a : 0;
+      // The cell keeps the low 16 bits of a value above 0: 40000 reads back
+      // as -25536, and 65536 as 0.
+      const auto bassi = static_cast<uint16_t>(a.valore_a);
+      const int32_t valore = a.tipo != tipo_cella::abbattimento ? 0 : bassi == 0 ? 65536 : bassi;
       e.servizio.abbattimenti.push_back({static_cast<int32_t>(c) * kMetriCella, valore});
       aggiunti = true;
     }

@@ -74,6 +74,48 @@ TEST(Decompila, OgniTestoDiProvaSenzaErroriRitornaAgliStessiByte) {
   EXPECT_GT(puliti, 0);
 }
 
+// Items whose compile keeps less than they say: the texts found must say it
+// again in a form that compiles to the same bytes.
+TEST(Decompila, ValoriCheIlCompiloTroncaRitornano) {
+  struct caso {
+    const char* nome;
+    const char* generale;  // after "lunghezza percorso"
+    const char* linea;     // line items
+    const char* servizio;  // service items
+  };
+  const caso casi[] = {
+      {"cambio di codice oltre 16 bit", "", "", "abbattimento,  5000,  40000"},
+      {"cambio di codice di 65536", "", "", "abbattimento,  5000,  65536"},
+      {"cambio di codice senza valore", "", "", "abbattimento,  5000,  0"},
+      {"tempo oltre 8 bit", "", "", "segnale,  5000,  2, 4, 0, 0, 0, 0, 0, 0, 0, 300"},
+      {"segnale con rapporto e lato destro", "", "", "segnale,  5000,  1, 4, 3, 2, 7, 2, 1, 2, 3, 0"},
+      {"rallentamento con blocco e valore", "", "", "rallentamento,  14250,  30,  1550, 2, 1, 3"},
+      {"rallentamento lento con cambio di codice", "", "",
+       "segnale,  12000,  2, 4, 0, 0, 0, 0, 0, 0, 0, 0\r\nrallentamento,  14250,  30,  1550, 0, 0, 0\r\n"
+       "abbattimento,  13000,  75"},
+      {"cartelli con la seconda velocità", "", "indicatori_vmax,  600,  90,  90,  90,  2,  83,  ,  ,  1", ""},
+      {"montagna senza segni", "", "montagna,  1600,  1850,  2", ""},
+      {"progressive da riordinare", "progressiva chilometrica uno,  1000,  50,  1\r\nprogressiva chilometrica tre,  3000,  0,  0",
+       "", ""},
+      {"ripetizione a 9 codici", "ripetizione segnali 9 codici,  100,  200", "", ""},
+      {"curva dal secondo metro", "", "curvas6,  1,  300\r\ncurvad1,  301,  20", ""},
+  };
+  for (const caso& k : casi) {
+    SCOPED_TRACE(k.nome);
+    const std::string linea = std::string("[generale]\r\nlunghezza percorso,  29000\r\n") + k.generale +
+                              "\r\n[curve]\r\n" + k.linea + "\r\n[fine]\r\n";
+    const std::string servizio = std::string("[generale]\r\n") + k.servizio + "\r\n[fine]\r\n";
+    int32_t codice = -1;
+    const std::optional<binari_scenario> b = compila_testi("Prova", "7", linea, servizio, true, &codice);
+    ASSERT_TRUE(b);
+    ASSERT_EQ(codice, 0);
+    const esito_decompilazione e = decompila("Prova", "7", *b);
+    for (const campo_non_riprodotto& c : e.non_riprodotti)
+      ADD_FAILURE() << c.record << " " << c.campo << " @" << c.byte << ": " << c.atteso << " / " << c.ottenuto;
+    EXPECT_EQ(compila_testi("Prova", "7", e.testo_linea, e.testo_servizio, true), b);
+  }
+}
+
 // Never a silent difference: the texts are said to give the files back
 // exactly when their compile does.
 void verifica_onesta(const binari_scenario& b, const esito_decompilazione& e) {
