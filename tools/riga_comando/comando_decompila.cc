@@ -39,6 +39,8 @@ class decompila_cmd final : public comando {
     c->add_option("--treno,--train", treno_, "Numero del treno (NUM)")->required();
     c->add_option("--uscita,--out", uscita_, "Cartella in cui scrivere i testi (la cartella dei binari se manca)");
     c->add_flag("--sovrascrivi,--forza,--force", sovrascrivi_, "Sovrascrive i testi che esistono già");
+    c->footer("Uscita: 0 i testi ridanno i file binari byte per byte; 1 testi scritti, ma i campi elencati non "
+              "tornerebbero uguali; 2 uso sbagliato o file illeggibili");
     return c;
   }
 
