@@ -33,7 +33,6 @@ class decompila_cmd final : public comando {
   CLI::App* registra(CLI::App& app) override {
     CLI::App* c = app.add_subcommand(
         "decompila", "Riscrive i due testi di descrizione dai tre file binari di una linea e di un treno");
-    c->alias("decompile");
     c->add_option("--cartella,--dir", cartella_, "Cartella dei file binari")->required();
     c->add_option("--linea,--line", linea_, "Identificativo della linea (ID)")->required();
     c->add_option("--treno,--train", treno_, "Numero del treno (NUM)")->required();
