@@ -337,6 +337,15 @@ std::vector<scenario::rallentamento> trova_rallentamenti(const std::vector<cella
 // A signal's sx × 3 + dx from its own approach code, (sx × 3 + dx) × 10 + b
 // in the cell 2b before it: the nearest of the four that a later signal has
 // not written over.
+// The q of (q × 10 + b) in 8 bits that also leaves valore_d - q a multiple
+// of 10: 10 q is known modulo 256, so q modulo 128, and one of five
+// neighbours 128 apart meets the second condition.
+std::optional<int32_t> da_codice_avviso(int32_t codice, int32_t b, int32_t valore_d) {
+  for (int32_t q = 0; q < 128 * 5; ++q)
+    if ((q * 10 + b) % 256 == codice && dividi(valore_d - q, 10).second == 0) return q;
+  return std::nullopt;
+}
+
 std::vector<scenario::segnale> trova_segnali(const std::vector<cella>& g) {
   std::vector<scenario::segnale> segnali;
   for (size_t c = 0; c < g.size(); ++c) {
@@ -346,8 +355,7 @@ std::vector<scenario::segnale> trova_segnali(const std::vector<cella>& g) {
     for (int32_t b = 1; b <= 4 && !q; ++b) {
       const int64_t a = static_cast<int64_t>(c) - 2 * b;
       if (a < 0) break;
-      const int32_t codice = g[static_cast<size_t>(a)].codice_avviso;
-      if (codice % 10 == b && (x.valore_d - codice / 10) % 10 == 0) q = codice / 10;
+      q = da_codice_avviso(g[static_cast<size_t>(a)].codice_avviso, b, x.valore_d);
     }
     if (!q) q = dividi(x.valore_d, 10).second;
     const int32_t rapp = (x.valore_d - *q) / 10;

@@ -89,6 +89,7 @@ TEST(Decompila, ValoriCheIlCompiloTroncaRitornano) {
       {"cambio di codice senza valore", "", "", "abbattimento,  5000,  0"},
       {"tempo oltre 8 bit", "", "", "segnale,  5000,  2, 4, 0, 0, 0, 0, 0, 0, 0, 300"},
       {"segnale con rapporto e lato destro", "", "", "segnale,  5000,  1, 4, 3, 2, 7, 2, 1, 2, 3, 0"},
+      {"codice d'avviso oltre 8 bit", "", "", "segnale,  5000,  2, 4, 0, 0, 0, 50, 0, 0, 0, 0"},
       {"rallentamento con blocco e valore", "", "", "rallentamento,  14250,  30,  1550, 2, 1, 3"},
       {"rallentamento lento con cambio di codice", "", "",
        "segnale,  12000,  2, 4, 0, 0, 0, 0, 0, 0, 0, 0\r\nrallentamento,  14250,  30,  1550, 0, 0, 0\r\n"
