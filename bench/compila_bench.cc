@@ -12,6 +12,7 @@
 #include "testing/cartella_temporanea.h"
 #include "testing/fs_senza_disco.h"
 #include "bench/linea_lunga.h"
+#include "decompile/decompila.h"
 #include "bench/registro_fs.h"
 
 namespace binario::banco {
@@ -112,6 +113,22 @@ void BM_CompilaLineaSenzaDisco(benchmark::State& st) {
   per_metro(st, metri, 0);
 }
 BENCHMARK(BM_CompilaLineaSenzaDisco)->Arg(1'000'000)->Arg(100'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// From a long line's binaries back to its texts, without the disk: the
+// finding of the items and the compile that checks them. Against
+// BM_CompilaLineaSenzaDisco of the same line it should stay within twice.
+void BM_DecompilaLinea(benchmark::State& st) {
+  const auto metri = static_cast<int32_t>(st.range(0));
+  const testi_linea testi = genera_linea_lunga(metri);
+  const std::optional<binari_scenario> b = compila_testi("Valmera-Lusa", "019", testi.linea, testi.servizio, true);
+  if (!b) return st.SkipWithError("la linea non si compila");
+  for (auto _ : st) {
+    const esito_decompilazione e = decompila("Valmera-Lusa", "019", *b);
+    if (!e.riprodotto()) return st.SkipWithError("i testi non ridanno i binari");
+  }
+  per_metro(st, metri, 0);
+}
+BENCHMARK(BM_DecompilaLinea)->Arg(1'000'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 // The reader alone on a long line's texts, with the plan (1) or without (0).
 void BM_Lettore(benchmark::State& st) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/memfs.h"
+#include "decompile/decompila.h"
 
 namespace binario::banco {
 namespace {
@@ -50,6 +51,19 @@ TEST(LineaLunga, SiCompilaSenzaErroriConOgniElemento) {
     const auto piano = fs.files().at(form->percorso("Valmera-Lusa_linea.dat"));
     EXPECT_EQ(piano.size(), 20u * static_cast<size_t>(metri + 7000) - 36);
   }
+}
+
+// The longest line the format allows comes back from its binaries to texts
+// that compile to the same bytes, plan included.
+TEST(LineaLunga, RitornaDaiBinariAgliStessiByte) {
+  const testi_linea testi = genera_linea_lunga(kMetriMassimi);
+  const std::optional<binari_scenario> b = compila_testi("Valmera-Lusa", "019", testi.linea, testi.servizio, true);
+  ASSERT_TRUE(b);
+  const esito_decompilazione e = decompila("Valmera-Lusa", "019", *b);
+  for (const campo_non_riprodotto& c : e.non_riprodotti)
+    ADD_FAILURE() << c.record << " " << c.campo << " @" << c.byte << ": " << c.atteso << " / " << c.ottenuto;
+  EXPECT_TRUE(e.riprodotto());
+  EXPECT_EQ(compila_testi("Valmera-Lusa", "019", e.testo_linea, e.testo_servizio, true), b);
 }
 
 TEST(LineaLunga, LunghezzaFuoriDaiLimitiRifiutata) {

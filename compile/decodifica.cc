@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <istream>
+#include <optional>
 #include <sstream>
 
 #include "base/codifica.h"
@@ -195,7 +196,46 @@ std::vector<cella> decodifica_griglia(std::string_view dati) {
   return celle;
 }
 
+namespace {
+
+// The plan straight from memory: a plan of a long line has millions of
+// elements, each a few bytes. Nothing is reported here: a plan of any other
+// shape is read again through the streams, which say where it goes wrong.
+std::optional<tracciato_decodificato> decodifica_tracciato_in_memoria(std::string_view dati) {
+  using tipo = tabella_tracciato::tipo_elemento;
+  const auto* b = reinterpret_cast<const unsigned char*>(dati.data());
+  // A first pass counts the elements, to know where column y begins.
+  size_t elementi = 0;
+  for (size_t pos = 0; pos < dati.size(); ++elementi) {
+    if (dati.size() - pos < 2) return std::nullopt;
+    const uint16_t tag = leggi_le16(b + pos);
+    if (tag != static_cast<uint16_t>(tipo::vuoto) && tag != static_cast<uint16_t>(tipo::intero) &&
+        tag != static_cast<uint16_t>(tipo::reale))
+      return std::nullopt;
+    const size_t n = 2 + tabella_tracciato::byte_valore(static_cast<tipo>(tag));
+    if (dati.size() - pos < n) return std::nullopt;
+    pos += n;
+  }
+  if (elementi == 0 || elementi % 2 != 0) return std::nullopt;
+  tracciato_decodificato t;
+  t.x.resize(elementi / 2);
+  t.y.resize(elementi / 2);
+  size_t pos = 0;
+  for (size_t i = 0; i < elementi; ++i) {
+    elemento_tracciato& e = i < elementi / 2 ? t.x[i] : t.y[i - elementi / 2];
+    e.tipo = static_cast<tipo>(leggi_le16(b + pos));
+    pos += 2;
+    if (e.tipo == tipo::intero) e.valore = static_cast<int16_t>(leggi_le16(b + pos));
+    if (e.tipo == tipo::reale) e.valore = leggi_f64(b + pos);
+    pos += tabella_tracciato::byte_valore(e.tipo);
+  }
+  return t;
+}
+
+}  // namespace
+
 tracciato_decodificato decodifica_tracciato(std::string_view dati) {
+  if (std::optional<tracciato_decodificato> t = decodifica_tracciato_in_memoria(dati)) return std::move(*t);
   std::istringstream x{std::string(dati)}, y{std::string(dati)};
   tracciato_decodificato t;
   leggi_tracciato(x, y, dati.size(), [&](int, const elemento_tracciato& ex, const elemento_tracciato& ey) {

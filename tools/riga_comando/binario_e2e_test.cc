@@ -67,6 +67,8 @@ TEST_F(BinarioRigaDiComando, AiutoVersioneEUsoSbagliato) {
       {{"export", "--help"}, 0, "--documents", ""},
       {{"compile", "--help"}, 0, "--no-plan", ""},
       {{"dump", "--help"}, 0, "--kind", ""},
+      {{"decompila", "--help"}, 0, "--sovrascrivi", ""},
+      {{"decompila", "--dir", radice_.string(), "--line", "L", "--train", "1"}, 2, "", "binario: Errore 53"},
       {{}, 2, "", "manca il comando"},
       {{"compila"}, 2, "", "manca il comando"},
       {{"compile", "--dir", radice_.string(), "--line", "L"}, 2, "", "L_linea.txt e L_TRENO-.txt"},
@@ -83,6 +85,37 @@ TEST_F(BinarioRigaDiComando, AiutoVersioneEUsoSbagliato) {
     EXPECT_NE(e.out.find(c.in_out), std::string::npos) << e.out;
     EXPECT_NE(e.err.find(c.in_err), std::string::npos) << e.err;
   }
+}
+
+// genera's binaries alone give back the template's texts; a text already
+// there is left alone; a byte edited by hand is named, with exit status 1.
+TEST_F(BinarioRigaDiComando, DecompilaDaiBinariDiGenera) {
+  const fs::path sorgente = fs::path(BINARIO_SOURCE_DIR);
+  const fs::path d = cartella("binari");
+  for (const char* f : {"Valmera-Lusa_019.sim", "Valmera-Lusa_019.dat", "Valmera-Lusa_linea.dat"})
+    fs::copy_file(sorgente / "testdata/golden" / f, d / f);
+  const std::vector<std::string> args = {"decompila", "--dir", d.string(), "--line", "Valmera-Lusa", "--train", "019"};
+  const esito_processo e = esegui(BINARIO_EXE, args);
+  ASSERT_EQ(e.stato, 0) << e.err;
+  for (const char* f : {"Valmera-Lusa_linea.txt", "Valmera-Lusa_019-.txt"})
+    EXPECT_EQ(leggi(d / f), leggi(sorgente / "decompile/testdata" / f)) << f;
+
+  const esito_processo di_nuovo = esegui(BINARIO_EXE, args);
+  EXPECT_EQ(di_nuovo.stato, 2);
+  EXPECT_NE(di_nuovo.err.find("--sovrascrivi"), std::string::npos) << di_nuovo.err;
+
+  // Cell 100's approach code: the compile writes it only in front of a signal.
+  std::string griglia = leggi(d / "Valmera-Lusa_019.dat");
+  griglia[100 * 15 + 10] = 99;
+  scrivi(d / "Valmera-Lusa_019.dat", griglia);
+  std::vector<std::string> sovrascrivi = args;
+  sovrascrivi.push_back("--sovrascrivi");
+  const esito_processo modificato = esegui(BINARIO_EXE, sovrascrivi);
+  EXPECT_EQ(modificato.stato, 1);
+  EXPECT_NE(modificato.err.find("Valmera-Lusa_019.dat (griglia), byte 1510: cella 100, campo codice_avviso: nel file 99, "
+                                "dai testi 0"),
+            std::string::npos)
+      << modificato.err;
 }
 
 TEST_F(BinarioRigaDiComando, ExportInUnaCartellaImpossibile) {

@@ -78,6 +78,7 @@ std::vector<std::unique_ptr<comando>> comandi_binario() {
   c.push_back(comando_compile(false));
   c.push_back(comando_explain());
   c.push_back(comando_dump());
+  c.push_back(comando_decompila());
   c.push_back(comando_view());
   c.push_back(comando_orario());
   c.push_back(comando_serve());

@@ -38,6 +38,7 @@ std::unique_ptr<comando> comando_export();
 std::unique_ptr<comando> comando_compile(bool scrivi);  // `compile`, or `check` when false
 std::unique_ptr<comando> comando_explain();
 std::unique_ptr<comando> comando_dump();
+std::unique_ptr<comando> comando_decompila();
 std::unique_ptr<comando> comando_view();
 std::unique_ptr<comando> comando_serve();
 std::unique_ptr<comando> comando_lsp();

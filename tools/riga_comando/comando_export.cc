@@ -27,6 +27,8 @@ class esporta_cmd final : public comando {
     c->add_option("--linea,--line", linea_, "Scrive i testi sotto questo identificativo di linea (ID)");
     c->add_option("--treno,--train", treno_, "... e questo numero di treno (NUM)");
     c->add_flag("--forza,--force", forza_, "Sovrascrive i testi che esistono già");
+    c->footer("Per riavere i testi di uno scenario di cui restano solo i tre file binari: "
+              "binario decompila --cartella DIR --linea ID --treno NUM");
     return c;
   }
 

@@ -177,7 +177,7 @@ TEST_F(RigaDiComandoInItaliano, AiutoSenzaInglese) {
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"--aiuto"}, {"export", "--help"},
                                              {"compile", "--help"}, {"check", "--help"}, {"explain", "--help"},
-                                             {"dump", "--help"}, {"view", "--help"}, {"serve", "--help"},
+                                             {"dump", "--help"}, {"decompila", "--help"}, {"view", "--help"}, {"serve", "--help"},
                                              {"lsp", "--help"}}) {
     SCOPED_TRACE(args.front() + " " + args.back());
     const esito_processo e = esegui(BINARIO_EXE, args);

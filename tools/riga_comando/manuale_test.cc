@@ -121,7 +121,8 @@ TEST_F(ManualeDaiProgrammi, OgniComandoEOpzioneDellAiutoNelManualeENelCompletame
     for (std::string r; std::getline(righe, r) && r.size() > 2 && r[0] == ' ';)
       comandi.insert(r.substr(2, r.find(' ', 2) - 2));
   }
-  EXPECT_EQ(comandi, (std::set<std::string>{"export", "compile", "check", "explain", "dump", "view", "orario", "serve", "lsp"}));
+  EXPECT_EQ(comandi, (std::set<std::string>{"export", "compile", "check", "explain", "dump", "decompila", "view", "orario",
+                                           "serve", "lsp"}));
   std::set<std::string> prima_parola = comandi;
   for (const std::string& o : opzioni_in(aiuto.out, "Opzioni:")) prima_parola.insert(o);
   EXPECT_EQ(completa(script, ""), prima_parola);
