@@ -52,6 +52,10 @@ std::string nome_di(const std::string& file) {
 
 std::string messaggio_genera(const Status& s) {
   const std::string numero = "Errore " + std::to_string(s.numero()) + ": ";
+  if (s.numero() == kErroreAccesso && s.descrizione() == kCartellaAlNomeDelFile && !s.file().empty())
+    return numero + "nella cartella " + cartella_di(s.file()) + " c'è una cartella di nome " + nome_di(s.file()) +
+           ", dove genera deve scrivere un file. Cosa fare: spostala o rinominala e avvia di nuovo genera, oppure " +
+           kAltrove + ".";
   for (const voce_errore& v : kErrori) {
     if (v.numero != s.numero()) continue;
     std::string m = numero + v.cosa;

@@ -23,7 +23,7 @@ Status status_da_errno(int err, const std::string& path) {
     case EROFS:
       return Status::io(kErroreAccesso, "Path/File access error: read-only file system", path);
     case EISDIR:
-      return Status::io(kErroreAccesso, "Path/File access error: a directory has this name", path);
+      return Status::io(kErroreAccesso, kCartellaAlNomeDelFile, path);
     case EACCES:
     case EPERM:
     case ENOTDIR:

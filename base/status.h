@@ -14,6 +14,9 @@ namespace binario {
 inline constexpr int kErroreFileNonTrovato = 53;  // "File not found"
 inline constexpr int kErroreDiscoPieno = 61;      // "Disk full"
 inline constexpr int kErroreAccesso = 75;         // "Path/File access error"
+// The words of an access failure whose cause is a directory at the file's
+// name: what the author must move is that directory, not a permission.
+inline constexpr char kCartellaAlNomeDelFile[] = "Path/File access error: a directory has this name";
 inline constexpr int kErroreIO = 57;              // "Device I/O error"
 inline constexpr int kErroreNomeFile = 52;        // "Bad file name or number" (a name too long)
 inline constexpr int kErroreModoFile = 54;        // "Bad file mode": not a regular file, or too large

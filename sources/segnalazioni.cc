@@ -65,6 +65,14 @@ constexpr std::array<voce_segnalazione, static_cast<size_t>(numero)> kSegnalazio
      "\"binario explain 1250\" o \"binario explain 1251\" dicono quale elemento sposta"},
     {senza_nome, "senza-nome", "una diagnostica senza nome proprio nel SARIF",
      "segnala il caso a chi mantiene Binario"},
+    {orario_non_rispettabile, "orario-non-rispettabile",
+     "con --orario: tra due stazioni l'orario chiede meno del tempo minimo che il treno impiega rispettando i "
+     "limiti, o l'orario torna indietro",
+     "scrivi per la stazione più avanti un'ora non prima di quella detta (binario orario dà la tabella)"},
+    {margine_scarso, "margine-scarso",
+     "con --orario: l'orario tra due stazioni lascia sul tempo minimo meno del 3 % di margine, che si tiene per "
+     "recuperare i ritardi",
+     "scrivi per la stazione più avanti un'ora non prima di quella detta"},
 }};
 
 constexpr bool in_ordine() {

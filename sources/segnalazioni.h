@@ -35,6 +35,8 @@ enum class segnalazione : uint8_t {
   codice_sconosciuto,
   controllo_finale,
   senza_nome,
+  orario_non_rispettabile,
+  margine_scarso,
   numero,  // how many there are, not one of them
 };
 

@@ -1,5 +1,7 @@
 #include "tools/diagnostica/orario.h"
 
+#include "sources/segnalazioni.h"
+
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -8,6 +10,7 @@
 #include "base/stato.h"
 #include "base/testo.h"
 #include "sources/chiavi.h"
+#include "sources/segnalazioni.h"
 #include "tools/marcia/marcia.h"
 
 namespace binario {
@@ -75,7 +78,7 @@ std::optional<std::pair<std::string, std::string>> giudizio(const tratta& t, con
   const stazione_marcia& a = l.stazioni[t.a];
   const std::string tratto = "da " + utf8_da_cp1252(da.nome) + " a " + utf8_da_cp1252(a.nome);
   if (t.verso == tratta::verso_orario::indietro)
-    return std::pair{std::string("orario-non-rispettabile"),
+    return std::pair{id_di(segnalazione::orario_non_rispettabile),
                      "l'orario torna indietro " + tratto + ": " + ora(a.orario) + " viene prima di " +
                          ora(da.orario) + "; scrivi un'ora successiva"};
   if (!t.minimo_s) return std::nullopt;
@@ -88,11 +91,11 @@ std::optional<std::pair<std::string, std::string>> giudizio(const tratta& t, con
                     ", ma il treno impiega almeno " + secondi(minimo) + " (" + std::to_string(t.metri) + " m";
     if (kmh > 0) m += ", servirebbero " + std::to_string(static_cast<int64_t>(std::lround(kmh))) + " km/h di media";
     m += "); scrivi un'ora non prima delle " + ora(almeno);
-    return std::pair{std::string("orario-non-rispettabile"), m};
+    return std::pair{id_di(segnalazione::orario_non_rispettabile), m};
   }
   if (t.orario_s - minimo < kMargineMinimo * minimo) {
     const int64_t consigliato = static_cast<int64_t>(da.orario) + static_cast<int64_t>(std::ceil(minimo * (1 + kMargineMinimo)));
-    return std::pair{std::string("margine-scarso"),
+    return std::pair{id_di(segnalazione::margine_scarso),
                      "l'orario " + tratto + mezzanotte + " lascia " + secondi(t.orario_s - minimo) +
                          " di margine sul tempo minimo di " + secondi(minimo) + ", meno del " +
                          std::to_string(static_cast<int>(kMargineMinimo * 100)) +

@@ -149,7 +149,7 @@ TEST_F(ManualeDaiProgrammi, OgniComandoEOpzioneDellAiutoNelManualeENelCompletame
   EXPECT_EQ(completa(script, "check --cartella " + testi.string() + " --treno "),
             (std::set<std::string>{"3", "12"}));
   EXPECT_EQ(completa(script, "explain oltre-fine-l"), (std::set<std::string>{"oltre-fine-linea"}));
-  EXPECT_EQ(completa(script, "explain pendenz"), (std::set<std::string>{"pendenza"}));
+  EXPECT_EQ(completa(script, "explain pendenz"), (std::set<std::string>{"pendenza", "pendenza-isolata"}));
   EXPECT_EQ(completa(script, "dump x --kind "),
             (std::set<std::string>{"voci", "griglia", "tracciato", "header", "grid", "plan"}));
   // The command the build uses is not the author's: neither listed nor offered.

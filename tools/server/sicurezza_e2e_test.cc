@@ -169,9 +169,10 @@ TEST_F(Sicurezza, CartellaOstile) {
           const Contenuto dopo = contenuto(dir);
           if (si_ferma) {
             EXPECT_EQ(e.stato, 2) << e.err;
-            EXPECT_NE(e.err.find("a directory has this name (" + (dir / p.uscite[g]).string() + ")"),
-                      std::string::npos)
-                << e.err;
+            const std::string detto = p.nome == "genera"
+                                          ? "nella cartella " + dir.string() + " c'è una cartella di nome " + p.uscite[g]
+                                          : "a directory has this name (" + (dir / p.uscite[g]).string() + ")";
+            EXPECT_NE(e.err.find(detto), std::string::npos) << e.err;
             for (const auto& [n, _] : dopo) EXPECT_EQ(n.find(".tmp"), std::string::npos) << "left behind: " << n;
           } else {
             EXPECT_EQ(e.stato, 0) << e.err;
