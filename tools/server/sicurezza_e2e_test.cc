@@ -21,6 +21,15 @@
 #include "testing/scenario_prova.h"
 
 namespace binario::test {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BINARIO_ASAN_CLANG 1
+#endif
+#endif
+#ifndef BINARIO_ASAN_CLANG
+#define BINARIO_ASAN_CLANG 0
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -324,7 +333,15 @@ TEST_F(Sicurezza, IngressiOstili) {
 // command that reads it, not read whole first: run with less memory than
 // the file, a command that read it would fail for want of memory instead.
 TEST_F(Sicurezza, FileSmisuratiRifiutatiSenzaLeggerli) {
+#if defined(__SANITIZE_ADDRESS__) || BINARIO_ASAN_CLANG
+  // AddressSanitizer reserves terabytes of address space up front, which
+  // ulimit -v forbids; its own cap on the heap stands in for it.
+  const std::string stretto =
+      "export ASAN_OPTIONS=\"${ASAN_OPTIONS:+$ASAN_OPTIONS:}malloc_limit_mb=600:allocator_may_return_null=1\"; "
+      "exec \"$0\" \"$@\"";
+#else
   const std::string stretto = "ulimit -v 600000; exec \"$0\" \"$@\"";
+#endif
   struct Caso {
     std::string nome, file;
     std::vector<std::string> argomenti;  // DIR stands for the directory
