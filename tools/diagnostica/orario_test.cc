@@ -101,7 +101,9 @@ TEST(OrarioAvvisi, MargineSottoIlTrePerCento) {
     return std::to_string(10 + (1800 + s) / 3600) + ",  " + std::to_string((1800 + s) / 60 % 60) + ",  " +
            std::to_string((1800 + s) % 60);
   };
-  const auto scarso = dell_orario(compila_orario("10,  30,  0", ora(static_cast<int64_t>(std::ceil(minimo)) + 1)).esito);
+  // The warnings point into the compile's outcome, which must outlive them.
+  const esito_prova stretto = compila_orario("10,  30,  0", ora(static_cast<int64_t>(std::ceil(minimo)) + 1));
+  const auto scarso = dell_orario(stretto.esito);
   ASSERT_EQ(scarso.size(), 1u);
   EXPECT_EQ(scarso[0]->id, "margine-scarso");
   EXPECT_TRUE(dell_orario(compila_orario("10,  30,  0", ora(static_cast<int64_t>(std::ceil(minimo * 1.1)))).esito).empty());
