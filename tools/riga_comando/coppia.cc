@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/console.h"
 #include "tools/diagnostica/identita.h"
 #include "tools/riga_comando/comando.h"
 
@@ -21,8 +22,8 @@ constexpr size_t kMassimoNomiLetti = 10000;
 std::vector<std::string> nomi_in(const std::string& cartella) {
   std::vector<std::string> nomi;
   std::error_code ec;
-  for (const auto& voce : std::filesystem::directory_iterator(cartella, ec)) {
-    nomi.push_back(voce.path().filename().string());
+  for (const auto& voce : std::filesystem::directory_iterator(percorso_utf8(cartella), ec)) {
+    nomi.push_back(testo_utf8(voce.path().filename()));
     if (nomi.size() >= kMassimoNomiLetti) break;
   }
   return nomi;
